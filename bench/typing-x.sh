@@ -7,7 +7,7 @@
 # bench/typing.sh makes it).
 #
 #   bench/typing-x.sh [--keys N] [--long-keys N] [--rounds N] [--against PROGRAM]
-#                     [--cpus LIST] [--paste MB] [--no-typing] [CORPUS_DIR]
+#                     [--cpus LIST] [--paste MB] [--pauses N] [--no-typing] [CORPUS_DIR]
 #
 # --paste MB also pastes MB megabytes of large.md (repeated as needed), as
 # it is and as one line (its lines as a JSON array), into a short document
@@ -17,6 +17,12 @@
 # with the processor time the program's GUI thread took until the first
 # probe was answered and until the last (what a machine with nothing else to
 # run would take at least).
+# --pauses N types into the whole of large.md (5 MB) as a writer who stops
+# to think: N times a key after a pause of 3.1 s (when the editor's timers
+# that wait for a pause in typing have fired: the preview's text, the
+# autosave, the statistics), then three keys 1 s apart (before any of
+# them fires), each timed until its paint; with the processor time the
+# GUI thread took in each pause (the median).
 # --no-typing leaves the typing rows out. Each row gives the load average
 # (one minute) at its start: the machine may be shared.
 #
@@ -35,6 +41,7 @@ rounds=1
 against=
 cpus=
 paste_mb=
+pauses=
 typing=1
 while [ $# -gt 0 ]; do
   case $1 in
@@ -44,8 +51,9 @@ while [ $# -gt 0 ]; do
     --against) against=$(realpath "$2"); shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
     --paste) paste_mb=$2; shift 2 ;;
+    --pauses) pauses=$2; shift 2 ;;
     --no-typing) typing=; shift ;;
-    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,34p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -72,6 +80,7 @@ line = json.dumps(text.split('\n'), ensure_ascii=False, separators=(',', ':'))
 open(sys.argv[2] + '/long-line.md', 'w', encoding='utf-8').write(line[:1 << 20])
 PY
 cp "$corpus/medium.md" "$work/texts/"
+[ -n "$pauses" ] && cp "$corpus/large.md" "$work/texts/"
 if [ -n "$paste_mb" ]; then
   python3 - "$corpus/large.md" "$work/texts" "$paste_mb" <<'PY'
 import json, sys
@@ -88,15 +97,20 @@ fi
 builds=("this=$PWD/build/default/source/diduduv")
 [ -n "$against" ] && builds+=("against=$against")
 
-run_one() { # PROGRAM FILE -> one result line
+run_one() { # PROGRAM FILE [XKEYS ARGUMENTS] -> one result line
   local program=$1 file=$2 home count=$keys
+  shift 2
   [ "$file" = long-line.md ] && [ -n "$long_keys" ] && count=$long_keys
+  # A 5 MB text takes its first parse and layout before it is typed into.
+  local settle=3
+  [ $# -gt 0 ] && settle=10
+  [ $# -gt 0 ] || set -- --keys "$count"
   home=$(mktemp -d -p "$work")
   mkdir -m 700 "$home/run"
   cp "$work/texts/$file" "$home/"
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" \
     DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" CPUS="$cpus" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-session-bus" KEYS="$count" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-session-bus" XKEYS="$*" SETTLE=$settle \
     bash "$PWD/tests/x_display.sh" --screen 1280x900x24 bash -c '
       unset QT_QPA_PLATFORM
       pin=(); [ -n "$CPUS" ] && pin=(taskset -c "$CPUS")
@@ -105,8 +119,8 @@ run_one() { # PROGRAM FILE -> one result line
       xdotool windowfocus --sync "$window"
       sleep 3
       xdotool key ctrl+End
-      sleep 3
-      python3 "$4" "$window" --keys "$KEYS"
+      sleep "$SETTLE"
+      python3 "$4" "$window" --pid $pid $XKEYS
       kill $pid; wait $pid 2>/dev/null || true
     ' run "$program" "$home/$file" "$file" "$PWD/bench/typing/xkeys.py"
 }
@@ -147,6 +161,12 @@ for round in $(seq "$rounds"); do
         "$(run_one "${build#*=}" "$file")" >>"$work/results.txt"
     done
   done
+  if [ -n "$pauses" ]; then
+    for build in "${builds[@]}"; do
+      printf 'build=%s round=%s file=large.md load=%s %s\n' "${build%%=*}" "$round" "$(load)" \
+        "$(run_one "${build#*=}" large.md --pauses "$pauses")" >>"$work/pauses.txt"
+    done
+  fi
   if [ -n "$paste_mb" ]; then
     for text in pasted.md pasted-line.md; do
       for build in "${builds[@]}"; do
@@ -170,6 +190,20 @@ for (build, file), runs in rows.items():
     value = lambda name: statistics.median(float(r.get(name, 'nan')) for r in runs)
     loads = ' '.join(r['load'] for r in runs)
     print(f"| {build} | {file} | {value('median_ms'):.2f} / {value('p99_ms'):.2f} / {value('max_ms'):.2f} | {value('missed'):.0f} | {loads} |")
+PY
+fi
+if [ -n "$pauses" ]; then
+python3 - "$work/pauses.txt" <<'PY'
+import sys
+print('| build | round | file | first key after a 3.1 s pause: key to paint ms (median / p99 / max) '
+      '| keys 1 s apart: key to paint ms (median / p99 / max) | missed | GUI thread processor ms a pause | load |')
+print('|---|--:|---|--:|--:|--:|--:|--:|')
+for line in open(sys.argv[1]):
+    f = dict(x.split('=', 1) for x in line.split() if '=' in x)
+    g = lambda name: f.get(name, 'nan')
+    print(f"| {f['build']} | {f['round']} | {f['file']} | {g('pause_median_ms')} / {g('pause_p99_ms')} / {g('pause_max_ms')} "
+          f"| {g('steady_median_ms')} / {g('steady_p99_ms')} / {g('steady_max_ms')} | {g('missed')} "
+          f"| {g('pause_gui_cpu_ms')} | {f['load']} |")
 PY
 fi
 if [ -n "$paste_mb" ]; then

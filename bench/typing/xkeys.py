@@ -5,6 +5,7 @@ sees, from outside the program.
 
     xkeys.py WINDOW_ID [--keys 150] [--interval 0.1]
     xkeys.py WINDOW_ID --paste [--probes 30]
+    xkeys.py WINDOW_ID --pauses N [--pause 3.1] [--steady 3] [--steady-interval 1.0]
 
 Prints one line: keys=N median_ms=... p99_ms=... max_ms=... missed=N. A
 paint narrower than 4 pixels (a caret blinking) is not the key's.
@@ -20,6 +21,15 @@ gui_cpu_ms=...: the processor time the program's GUI thread took from the
 paste to the first probe's paint (the paste and one key: what the paste
 holds the window for at least, on a machine with nothing else to run) and to
 the last probe's.
+--pauses N types as a writer who stops to think: N times, a key after a
+pause of --pause seconds (past the editor's timers that wait for a pause in
+typing), then --steady keys --steady-interval apart (too close together
+for those timers), each timed until its paint. The two kinds alternate, so
+that both see the same machine. Prints: pauses=N pause_median_ms=...
+pause_p99_ms=... pause_max_ms=... steady_median_ms=... steady_p99_ms=...
+steady_max_ms=... missed=N, and with --pid pause_gui_cpu_ms=...: the
+processor time the program's GUI thread took in a pause and its key's
+paint (the median of the pauses; the kernel counts it in ticks, 10 ms).
 Uses the X libraries through ctypes: no module to install.
 """
 import argparse
@@ -54,6 +64,16 @@ DAMAGE_NOTIFY = 0
 AREA_OFFSET = 64  # XDamageNotifyEvent.area: x, y (short), width, height (unsigned short)
 
 
+def p99(values):
+    """The 99th percentile, nearest rank; NaN for none."""
+    values = sorted(values)
+    return values[min(len(values) - 1, int(0.99 * (len(values) - 1) + 0.5))] if values else float('nan')
+
+
+def median(values):
+    return statistics.median(values) if values else float('nan')
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('window', type=lambda value: int(value, 0))
@@ -62,6 +82,10 @@ def main():
     parser.add_argument('--key', default='x')
     parser.add_argument('--paste', action='store_true')
     parser.add_argument('--probes', type=int, default=30)
+    parser.add_argument('--pauses', type=int, default=0)
+    parser.add_argument('--pause', type=float, default=3.1)
+    parser.add_argument('--steady', type=int, default=3)
+    parser.add_argument('--steady-interval', type=float, default=1.0)
     parser.add_argument('--pid', type=int, help="the program's process: its GUI thread's processor time is told")
     args = parser.parse_args()
 
@@ -139,6 +163,31 @@ def main():
               f"gui_cpu_ms={gui_cpu_ms() - cpu_before:.0f}")
         return
 
+    if args.pauses:
+        after_pause, steady, cpu, missed = [], [], [], 0
+        last = time.perf_counter()
+        for _ in range(args.pauses):
+            cpu_before = gui_cpu_ms()
+            time.sleep(max(0.0, last + args.pause - time.perf_counter()))
+            last, latency = press(keycode)
+            cpu.append(gui_cpu_ms() - cpu_before)
+            if latency is None:
+                missed += 1
+            else:
+                after_pause.append(latency)
+            for _ in range(args.steady):
+                time.sleep(max(0.0, last + args.steady_interval - time.perf_counter()))
+                last, latency = press(keycode)
+                if latency is None:
+                    missed += 1
+                else:
+                    steady.append(latency)
+        print(f"pauses={args.pauses} pause_median_ms={median(after_pause):.2f} pause_p99_ms={p99(after_pause):.2f} "
+              f"pause_max_ms={max(after_pause, default=float('nan')):.2f} steady_median_ms={median(steady):.2f} "
+              f"steady_p99_ms={p99(steady):.2f} steady_max_ms={max(steady, default=float('nan')):.2f} "
+              f"missed={missed} pause_gui_cpu_ms={median(cpu):.0f}")
+        return
+
     latencies, missed = [], 0
     for _ in range(args.keys):
         start, latency = press(keycode)
@@ -147,10 +196,8 @@ def main():
         else:
             latencies.append(latency)
         time.sleep(max(0.0, start + args.interval - time.perf_counter()))
-    latencies.sort()
-    p99 = latencies[min(len(latencies) - 1, int(0.99 * (len(latencies) - 1) + 0.5))] if latencies else float('nan')
-    print(f"keys={args.keys} median_ms={statistics.median(latencies) if latencies else float('nan'):.2f} "
-          f"p99_ms={p99:.2f} max_ms={max(latencies) if latencies else float('nan'):.2f} missed={missed}")
+    print(f"keys={args.keys} median_ms={median(latencies):.2f} "
+          f"p99_ms={p99(latencies):.2f} max_ms={max(latencies, default=float('nan')):.2f} missed={missed}")
 
 
 if __name__ == '__main__':

@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextDecoding.h"
 #include "util/Log.h"
+#include "util/Strings.h"
 #include "util/Urls.h"
 
 #include <QCoreApplication>
@@ -111,31 +112,49 @@ bool TextDocument::loadFromContents(const QVariant &contents, const QString &, E
     return true;
 }
 
-std::optional<QByteArray> TextDocument::contentsForType(const QString &, Error *error)
+std::optional<QByteArray> TextDocument::contentsForType(const QString &typeName, Error *error)
 {
-    if (TextDocumentDelegate *delegate = this->delegate())
-        text_ = delegate->getDataToSave();
-    else if (!text_ && currentSaveOperation() == SaveOperation::forCreating)
+    SaveContents contents = saveContents(typeName);
+    std::optional<QByteArray> bytes = contents.make(error);
+    contents.made();
+    return bytes;
+}
+
+Document::SaveContents TextDocument::saveContents(const QString &)
+{
+    TextDocumentDelegate *delegate = this->delegate();
+    if (!delegate && !text_ && currentSaveOperation() == SaveOperation::forCreating)
         text_ = QString();
-    if (text_)
-        if (std::optional<QByteArray> bytes = TextDecoding::encode(*text_, reading_))
-            return bytes;
-    *error = Error::posix(
-        0, QCoreApplication::translate("TextDocument", "Saving error. Corrupted content.", "Error description."));
-    return std::nullopt;
+    std::optional<QString> edited = delegate ? std::optional<QString>(delegate->getDataToSave()) : text_;
+    // Made on a pool thread, the text written becomes the document's text
+    // back on the GUI thread.
+    auto written = std::make_shared<std::optional<QString>>();
+    return {
+        [edited = std::move(edited), reading = reading_, written](Error *error) mutable -> std::optional<QByteArray> {
+            if (edited) {
+                *written = Strings::ownCopy(std::move(*edited));
+                edited.reset();
+                if (std::optional<QByteArray> bytes = TextDecoding::encode(**written, reading))
+                    return bytes;
+            }
+            *error = Error::posix(
+                0,
+                QCoreApplication::translate("TextDocument", "Saving error. Corrupted content.", "Error description."));
+            return std::nullopt;
+        },
+        [self = QPointer<TextDocument>(this), written] {
+            if (self && *written)
+                self->text_ = std::move(**written);
+        }};
 }
 
 Document::ContentsProducer TextDocument::recoveryContents()
 {
-    std::optional<QString> text = text_;
-    TextDocumentDelegate *delegate = this->delegate();
-    if (delegate)
-        text = delegate->getTextToKeep();
-    if (!text)
-        return {};
-    // QString is shared, not copied: the GUI thread pays nothing for the
-    // text's size.
-    return [text = *text, reading = reading_] { return TextDecoding::encode(text, reading); };
+    // What a save would write, without its becoming the document's text.
+    return [make = saveContents(fileType()).make] {
+        Error error;
+        return make(&error);
+    };
 }
 
 void TextDocument::didRevert(bool success)

@@ -21,11 +21,10 @@ public:
     // Someone else moved or renamed the file; fileURL and filename already
     // give the new location. Called on the GUI thread.
     virtual void documentURLDidChange(const QUrl &newURL) = 0;
-    // The complete text to write now.
+    // The complete text to write now, from wherever it costs least: it may
+    // share its characters with the editor's own text, since the document
+    // makes it bytes on a pool thread, which first takes a copy of its own.
     virtual QString getDataToSave() = 0;
-    // The same text for the recovery copy, asked a moment after each change:
-    // from wherever it costs least.
-    virtual QString getTextToKeep() { return getDataToSave(); }
     // Editing is allowed again after a pause (a revert).
     virtual void editingEnabled() = 0;
 };
@@ -83,7 +82,11 @@ protected:
     // text; a file is never overwritten by an empty text because the
     // delegate is missing.
     std::optional<QByteArray> contentsForType(const QString &typeName, Error *error) override;
-    // The delegate's text, shared with the pool thread that encodes it.
+    // The same, made on a pool thread: what the GUI thread does for a save
+    // does not grow with the text.
+    SaveContents saveContents(const QString &typeName) override;
+    // The bytes a save would write now, without their text becoming the
+    // document's.
     ContentsProducer recoveryContents() override;
     // The delegate hears of every revert (didRevertDocumentWith), before
     // the revert's caller.

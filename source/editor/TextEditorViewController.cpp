@@ -714,9 +714,9 @@ void TextEditorViewController::documentURLDidChange(const QUrl &newURL)
     updateTitle();
 }
 
-QString TextEditorViewController::getDataToSave() { return textView_->text(); }
-
-QString TextEditorViewController::getTextToKeep() { return textView_->sharedText(); }
+// Shared with the text view where it can be (the copy a long text keeps in
+// step with its document): the document copies it off the GUI thread.
+QString TextEditorViewController::getDataToSave() { return textView_->sharedText(); }
 
 void TextEditorViewController::updateTitle()
 {

@@ -177,7 +177,6 @@ public:
     void didRevertDocumentWith(bool success) override { lifeCycle_->didRevertDocumentWith(success); }
     void documentURLDidChange(const QUrl &newURL) override;
     QString getDataToSave() override;
-    QString getTextToKeep() override;
     void editingEnabled() override;
 
     // The editing loop.

@@ -189,6 +189,8 @@ std::shared_ptr<const FileSystem::FollowedFile> follow(const QString &path,
 } // namespace
 
 struct Document::WriteOutcome {
+    // The contents could not be made into bytes: nothing was written.
+    OptionalError unwritable;
     OptionalError error;
     // Why the text of a failed write is not in its recovery copy either.
     OptionalError recoveryError;
@@ -503,18 +505,18 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
 void Document::performSave(const QUrl &url, SaveOperation operation, std::function<void(bool)> completion)
 {
     currentSaveOperation_ = operation;
-    Error error;
-    const std::optional<QByteArray> bytes = contentsForType(fileType(), &error);
+    SaveContents contents = saveContents(fileType());
     currentSaveOperation_.reset();
-    if (!bytes) {
-        lastError_ = error;
-        // Text that cannot be written cannot be kept either.
-        recoveryCopyFailed(error);
-        changeState(savingError, true);
-        QMetaObject::invokeMethod(
-            this, [completion] { completion(false); }, Qt::QueuedConnection);
-        return;
-    }
+    // Where the save cannot write, its text waits in its recovery copy.
+    const auto keepUnwrittenText = [this, &contents] {
+        keepRecoveryContents(
+            RecoveryStore::Kind::unsavable,
+            [make = std::move(contents.make)] {
+                Error error;
+                return make(&error);
+            },
+            false);
+    };
     const int savedChanges = changeCount_;
     const bool ownFile = url == fileURL_;
     // The file holds the other side of a conflict until the user chose.
@@ -532,7 +534,7 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
         // Writing the file back would undo the other program's deletion
         // behind the user's back: the text waits in its recovery copy.
         lastError_ = fileGoneError(url, fileReplacedByFolder_, fileUnreachable_);
-        keepRecoveryCopy(*bytes);
+        keepUnwrittenText();
         QMetaObject::invokeMethod(
             this, [completion] { completion(false); }, Qt::QueuedConnection);
         return;
@@ -541,7 +543,7 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
         // What is left of the save that was cut off stays until the user
         // chose: the text waits in its recovery copy.
         lastError_ = halfWrittenFileError(url);
-        keepRecoveryCopy(*bytes);
+        keepUnwrittenText();
         changeState(savingError, true);
         QMetaObject::invokeMethod(
             this, [completion] { completion(false); }, Qt::QueuedConnection);
@@ -570,9 +572,18 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     const QString documentPath = fileURL_.toLocalFile();
     QPointer<Document> self(this);
     runInBackground(
-        [path = url.toLocalFile(), documentPath, bytes = *bytes, replace, expected, readDigest, compareContents,
-         keepPrevious, replacedOrigin, recoveryTicket] {
+        [path = url.toLocalFile(), documentPath, make = std::move(contents.make), replace, expected, readDigest,
+         compareContents, keepPrevious, replacedOrigin, recoveryTicket]() mutable {
             WriteOutcome outcome;
+            // Made here, off the GUI thread: a long text takes a while.
+            Error unwritable;
+            const std::optional<QByteArray> made = make(&unwritable);
+            make = {};
+            if (!made) {
+                outcome.unwritable = unwritable;
+                return outcome;
+            }
+            const QByteArray &bytes = *made;
             // Only its time changed (the same contents): the file as it is
             // now is the one expected.
             std::optional<FileSystem::FileIdentity> compared = expected;
@@ -637,9 +648,20 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
                 FileVersions::keepSavedVersion(path, bytes, *outcome.identity);
             return outcome;
         },
-        [self, url, savedChanges, completion, keepPrevious, documentPath, recoveryTicket](WriteOutcome outcome) {
+        [self, url, savedChanges, completion, keepPrevious, documentPath, recoveryTicket,
+         made = std::move(contents.made)](WriteOutcome outcome) {
             if (!self)
                 return;
+            if (made)
+                made();
+            if (outcome.unwritable) {
+                self->lastError_ = outcome.unwritable;
+                // Text that cannot be written cannot be kept either.
+                self->recoveryCopyFailed(*outcome.unwritable);
+                self->changeState(savingError, true);
+                completion(false);
+                return;
+            }
             if (outcome.changedMeanwhile) {
                 self->fileChangedBeforeSave(outcome.identity);
                 completion(false);
@@ -708,6 +730,18 @@ void Document::keepRecoveryCopy(const QByteArray &bytes)
 {
     keepRecoveryContents(
         RecoveryStore::Kind::unsavable, [bytes] { return std::optional<QByteArray>(bytes); }, false);
+}
+
+Document::SaveContents Document::saveContents(const QString &typeName)
+{
+    Error error;
+    std::optional<QByteArray> bytes = contentsForType(typeName, &error);
+    return {[bytes = std::move(bytes), error](Error *failure) {
+                if (!bytes)
+                    *failure = error;
+                return bytes;
+            },
+            {}};
 }
 
 Document::ContentsProducer Document::recoveryContents()

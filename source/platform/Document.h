@@ -282,12 +282,23 @@ protected:
     virtual bool loadFromContents(const QVariant &contents, const QString &typeName, Error *error) = 0;
     // The bytes to write, on the GUI thread; none and the error on failure.
     virtual std::optional<QByteArray> contentsForType(const QString &typeName, Error *error) = 0;
+    // What a save writes: taken on the GUI thread as the save begins, made
+    // into bytes by `make` on a pool thread (it must not touch the
+    // document; none and the error on failure), then `made`, when given,
+    // runs on the GUI thread, whether or not the bytes could be written.
+    // The default takes contentsForType's bytes now.
+    struct SaveContents {
+        std::function<std::optional<QByteArray>(Error *error)> make;
+        std::function<void()> made;
+    };
+    virtual SaveContents saveContents(const QString &typeName);
     // The unsaved text for the recovery copy: taken on the GUI thread, made
     // into bytes by the function on a pool thread (it must not touch the
     // document). The default takes contentsForType's bytes now.
     using ContentsProducer = std::function<std::optional<QByteArray>()>;
     virtual ContentsProducer recoveryContents();
-    // The save that is asking contentsForType, while it asks.
+    // The save that is asking contentsForType (or saveContents), while it
+    // asks.
     std::optional<SaveOperation> currentSaveOperation() const { return currentSaveOperation_; }
 
     // The file moved or was renamed by someone else; the default updates

@@ -2,9 +2,11 @@
 
 #include "documents/TextDocument.h"
 #include "editor/TextEditorViewController.h"
+#include "platform/BackgroundWork.h"
 #include "platform/ScreenFit.h"
 #include "preview/MarkdownPreviewController.h"
 #include "textview/TextView.h"
+#include "util/Strings.h"
 
 #include <QScreen>
 
@@ -27,8 +29,23 @@ PreviewPresenterFactory MarkdownPreviewPresenter::factory(SettingsPresenter sett
 void MarkdownPreviewPresenter::refreshWithSourceText(const QString &text)
 {
     // Until it is first shown there is no page to refresh.
-    if (preview_)
+    if (!preview_)
+        return;
+    const quint64 generation = ++textGeneration_;
+    if (text.isDetached()) {
         preview_->refreshWithSourceText(text, MarkdownPreviewController::Refresh::body);
+        return;
+    }
+    // The preview keeps its text. One that shares its characters with the
+    // editor's (the copy a long text keeps in step with its document) it
+    // gets as a copy of its own, made off the GUI thread: else the next
+    // keystroke would copy it there. A newer text wins over one still being
+    // copied.
+    runInBackground([text = text]() mutable { return Strings::ownCopy(std::move(text)); },
+                    [this, preview = QPointer<MarkdownPreviewController>(preview_.get()), generation](QString own) {
+                        if (preview && generation == textGeneration_)
+                            preview->refreshWithSourceText(own, MarkdownPreviewController::Refresh::body);
+                    });
 }
 
 void MarkdownPreviewPresenter::markStale()
@@ -70,6 +87,7 @@ void MarkdownPreviewPresenter::present(QWidget *editorScreen, const QString &tex
             place = editorWindow.topLeft() + QPoint(40, 40);
         ScreenFit::place(preview_.get(), place);
     }
+    ++textGeneration_;
     preview_->refreshWithSourceText(text, MarkdownPreviewController::Refresh::ifNeeded);
     preview_->show();
     preview_->raise();

@@ -15,8 +15,8 @@ class TextEditorViewController;
 // The live preview of one editor screen: it makes the preview when it is
 // first shown (the web engine starts only then), keeps it for the editor's
 // life, and answers the preview's questions about the document and the text
-// view from the editor. The text goes straight to the preview, which is the
-// one to keep it; until the preview is made there is nothing to keep it for.
+// view from the editor. The text goes to the preview, which is the one to
+// keep it; until the preview is made there is nothing to keep it for.
 class MarkdownPreviewPresenter : public PreviewPresenter, public PreviewEditor {
 public:
     // Opens the preview's settings for the editor, at the preview's
@@ -51,4 +51,6 @@ private:
     SettingsPresenter settings_;
     std::unique_ptr<PlainTextPreviewView> textView_;
     std::unique_ptr<MarkdownPreviewController> preview_;
+    // Counts the texts handed to the preview.
+    quint64 textGeneration_ = 0;
 };

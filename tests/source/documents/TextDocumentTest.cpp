@@ -776,7 +776,9 @@ void TextDocumentTest::savesTheDelegatesText()
     RecordingDelegate delegate;
     document.setDelegate(&delegate);
     QVERIFY(open(document));
-    delegate.textToSave = QStringLiteral("# Title\r\n\r\nBody ✓\n");
+    // Made at run time, as the editor's text is (a literal is never
+    // detached).
+    delegate.textToSave = QString::fromUtf8("# Title\r\n\r\nBody ✓\n");
     // The replaced file keeps its permissions.
     const QFileDevice::Permissions ownerOnly =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
@@ -785,6 +787,9 @@ void TextDocumentTest::savesTheDelegatesText()
     QCOMPARE(QFile::permissions(path), ownerOnly);
     QCOMPARE(document.text(), delegate.textToSave);
     QCOMPARE(fileContents(path), delegate.textToSave.toUtf8());
+    // The document keeps a text of its own, not the editor's: sharing it,
+    // the editor's next keystroke would copy its whole text.
+    QVERIFY(delegate.textToSave.isDetached());
 }
 
 void TextDocumentTest::neverWritesEmptyTextOverADocument()
@@ -1231,9 +1236,11 @@ void TextDocumentTest::unsavedChangesKeptUntilSaved()
         document.updateChangeCount(kind);
     };
 
-    // A moment after each change the latest text is kept, unsaved.
-    change(QStringLiteral("typed: Grüße ✓"));
+    // A moment after each change the latest text is kept, unsaved; the
+    // editor's text is let go of.
+    change(QString::fromUtf8("typed: Grüße ✓"));
     QTRY_VERIFY(copyHolds(QStringLiteral("typed: Grüße ✓")));
+    QTRY_VERIFY(fixture.delegate.textToSave.isDetached());
     change(QStringLiteral("typed more"));
     QTRY_VERIFY(copyHolds(QStringLiteral("typed more")));
     QCOMPARE(fileContents(fixture.path), QByteArray("saved text"));

@@ -1,8 +1,10 @@
 #include "PreviewTestSupport.h"
 #include "TestSupport.h"
 
+#include "editor/TextEditorViewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "preview/MarkdownPreviewPresenter.h"
 #include "preview/PreviewPage.h"
 #include "settings/PreferenceKeys.h"
 
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void bodyBlocksReplacedInPlace();
     void refreshIfNeededLoadsOnlyAStalePage();
     void textAndRefreshInOneCall();
+    void presenterGivesThePreviewATextOfItsOwn();
     void scrollRatioOfAShortDocument_data();
     void scrollRatioOfAShortDocument();
     void scrollOfALongDocument();
@@ -287,6 +290,34 @@ void MarkdownPreviewControllerTest::textAndRefreshInOneCall()
     QCOMPARE(loads.count(), 1);
     QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('h1').textContent")).toString(),
              QStringLiteral("Two"));
+}
+
+void MarkdownPreviewControllerTest::presenterGivesThePreviewATextOfItsOwn()
+{
+    TextEditorViewController editor;
+    MarkdownPreviewPresenter presenter(&editor);
+    presenter.present(&editor, QStringLiteral("# Shown\n"));
+    MarkdownPreviewController *preview = presenter.previewController();
+    QVERIFY(preview);
+
+    // A text that shares its characters (the editor's copy of a long text,
+    // kept in step with its document) is copied off the GUI thread; one that
+    // shares nothing is taken at once, and an older text still being copied
+    // never replaces it.
+    const QString kept = QString::fromUtf8("# Kept\n");
+    {
+        HeldPool held;
+        presenter.refreshWithSourceText(QString(kept));
+        QCOMPARE(preview->sourceText(), QStringLiteral("# Shown\n"));
+        presenter.refreshWithSourceText(QString::fromUtf8("# Newer\n"));
+        QCOMPARE(preview->sourceText(), QStringLiteral("# Newer\n"));
+    }
+    QVERIFY(settle());
+    QCOMPARE(preview->sourceText(), QStringLiteral("# Newer\n"));
+
+    presenter.refreshWithSourceText(QString(kept));
+    QTRY_COMPARE(preview->sourceText(), kept);
+    QVERIFY(!preview->sourceText().isSharedWith(kept));
 }
 
 void MarkdownPreviewControllerTest::scrollRatioOfAShortDocument_data()
