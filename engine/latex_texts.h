@@ -427,6 +427,16 @@ inline constexpr latex_file_name_character latex_file_name_characters[] = {
     {'}', "\\filerbrace"},     {'\\', "\\filebackslash"},
 };
 
+// The extensions of the picture files pdflatex reads, as graphicx compares
+// them (case counts); EPS through its conversion to PDF.
+inline constexpr const char *latex_picture_extensions[] = {
+    "pdf", "png", "jpg", "mps", "jpeg", "jbig2", "jb2", "PDF", "PNG", "JPG", "JPEG", "JBIG2", "JB2", "eps",
+};
+
+// What stands in place of a picture pdflatex cannot read (its name follows
+// in typewriter type).
+inline constexpr const char latex_picture_not_shown[] = "\\fbox{\\textit{Picture not shown:} \\texttt{";
+
 // Metadata keys that configure the export and define nothing.
 inline constexpr const char *latex_silent_keys[] = {
     "baseheaderlevel", "css",

@@ -1452,16 +1452,14 @@ const char *file_name_character_command(char c) {
   return nullptr;
 }
 
-}  // namespace
-
-void latex_print_picture_path(DString *out, const char *url) {
+void print_file_path(DString *out, const char *url, bool decode_escapes) {
   // A command eats the blanks after it: a space that follows one, or
   // another space, is written as \space.
   bool after_command_or_space = false;
   bool first = true;
   for (const char *p = url; p && *p; ++p) {
     char c = *p;
-    if (c == '%' && hex_digit_value(p[1]) >= 0 && hex_digit_value(p[2]) >= 0) {
+    if (decode_escapes && c == '%' && hex_digit_value(p[1]) >= 0 && hex_digit_value(p[2]) >= 0) {
       c = static_cast<char>(hex_digit_value(p[1]) * 16 + hex_digit_value(p[2]));
       p += 2;
     }
@@ -1488,6 +1486,12 @@ void latex_print_picture_path(DString *out, const char *url) {
     }
   }
 }
+
+}  // namespace
+
+void latex_print_picture_path(DString *out, const char *url) { print_file_path(out, url, true); }
+
+void latex_print_file_path(DString *out, const char *path) { print_file_path(out, path, false); }
 
 void latex_print_key(DString *out, const char *key, size_t length) {
   for (size_t i = 0; i < length && key[i]; ++i) {

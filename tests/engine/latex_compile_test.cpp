@@ -1517,4 +1517,20 @@ TEST_F(LatexCompile, LabChapterReachesThePage) {
   }
 }
 
+// A picture pdflatex cannot read, where no copy of it can be made: the
+// document builds and names the picture as not shown.
+TEST_F(LatexCompile, PictureThatCannotBeReadIsNamed) {
+  write("lattice.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("svg-") + run.name;
+    compile(name, "### Lattice\n\n![The lattice](lattice.svg)\n\nA dot ![dot](lattice.svg) in a line.\n",
+            run.format, app_set);
+    if (HasFailure()) return;
+    const std::string text = collapsed(pdf_text(name));
+    EXPECT_NE(text.find("Picture not shown: lattice.svg"), std::string::npos) << text;
+    EXPECT_NE(text.find("A dot Picture not shown: lattice.svg in a line."), std::string::npos) << text;
+  }
+}
+
 }  // namespace

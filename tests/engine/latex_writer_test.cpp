@@ -2,7 +2,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "docx_writer.h"
 
 #include "export_test_support.h"
 
@@ -280,6 +283,46 @@ TEST(LatexWriter, FormulasTeXCannotReadAreShownAsTyped) {
             "\\[" + repeated("\\begin{pmatrix}", 30) + "x" + repeated("\\end{pmatrix}", 30) + "\\]");
   const std::string braces = repeated("{", 150) + "x" + repeated("}", 150);
   EXPECT_EQ(exported("$" + braces + "$\n", 0, FORMAT_LATEX), "$" + braces + "$");
+}
+
+// A picture pdflatex cannot read (an SVG drawing) is the copy the caller
+// makes of it, or else named in the text as not shown.
+TEST(LatexWriter, PicturesPdflatexCannotRead) {
+  expect_latex({
+      {"![Lattice](lattice.svg)\n", document, FORMAT_LATEX,
+       "\\centering\n\\fbox{\\textit{Picture not shown:} \\texttt{lattice.svg}}\n\\caption{Lattice}", true},
+      {"A ![dot](a%20dot.gif) b\n", 0, FORMAT_LATEX,
+       "A \\fbox{\\textit{Picture not shown:} \\texttt{a dot.gif}} b"},
+      {"A ![dot](dot.png) b\n", 0, FORMAT_LATEX, "A \\naturalpicture{\\includegraphics{dot.png}} b"},
+  });
+
+  const char *tmp = getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/latex-pictures-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string drawing = folder + "/lattice.svg";
+  FILE *file = fopen(drawing.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fputs("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>", file);
+  fclose(file);
+  std::string asked;
+  docx_settings settings{false, 0, nullptr, nullptr, nullptr};
+  settings.copy_picture = [](const char *path, void *context) -> char * {
+    *static_cast<std::string *>(context) = path;
+    return strdup("/copies/lattice 1.pdf");
+  };
+  settings.copy_context = &asked;
+  parsed p("![Lattice](lattice.svg) and ![Gone](gone.svg)\n", 0);
+  DString *out = dstring_new(nullptr);
+  engine_export_with_pictures(out, p.e(), FORMAT_LATEX, &settings, folder.c_str());
+  const std::string latex(out->buffer, out->length);
+  dstring_free(out, true);
+  char *real = realpath(drawing.c_str(), nullptr);
+  EXPECT_EQ(asked, real);
+  free(real);
+  EXPECT_NE(latex.find("\\includegraphics{/copies/lattice 1.pdf}"), std::string::npos) << latex;
+  EXPECT_NE(latex.find("\\texttt{gone.svg}"), std::string::npos) << latex;
+  unlink(drawing.c_str());
+  rmdir(folder.c_str());
 }
 
 // A table in the text is a long table: it runs over pages, its head on
