@@ -248,9 +248,11 @@ TEST(LatexWriter, FormulasTeXCannotReadAreShownAsTyped) {
   const std::string deep_matrix = "$$" + repeated("\\pmatrix{", 1000) + "x" + repeated("}", 1000) + "$$\n";
   const std::string deep_braces = "$" + repeated("{", 250) + "x" + repeated("}", 250) + "$\n";
   expect_latex({
+      // A display's source stands apart, as the display would.
       {"$$\\begin{split} a &= b \\\\ &= d$$\n", 0, FORMAT_LATEX,
-       "\\texttt{\\$\\$\\textbackslash{}begin\\{\\sourcebreak{}split\\}\\sourcebreak{} a \\&= b "
-       "\\textbackslash{}\\textbackslash{} \\&= d\\$\\$}"},
+       "\\begin{center}\n\\texttt{\\$\\$\\textbackslash{}begin\\{\\sourcebreak{}split\\}\\sourcebreak{} a "
+       "\\&= b "
+       "\\textbackslash{}\\textbackslash{} \\&= d\\$\\$}\n\\end{center}"},
       {"$\\frac{a}{b$ and \\\\(\\left( x\\\\)\n", 0, FORMAT_LATEX,
        "\\texttt{\\$\\textbackslash{}frac\\{\\sourcebreak{}a\\}\\sourcebreak{}\\{\\sourcebreak{}b\\$} and "
        "\\texttt{\\textbackslash{}\\textbackslash{}(\\textbackslash{}left( x\\textbackslash{}\\textbackslash{})}"},
@@ -262,7 +264,8 @@ TEST(LatexWriter, FormulasTeXCannotReadAreShownAsTyped) {
       // A comment to the formula's end, a parameter character, a math
       // delimiter and a blank line; lines run on, dashes stay apart.
       {"$50%$ $a # b$ $$a \\] b$$ $$a\n\nb$$ $$a --\nb$$\n", 0, FORMAT_LATEX,
-       "\\texttt{\\$50\\%\\$} \\texttt{\\$a \\# b\\$} \\texttt{\\$\\$a \\textbackslash{}] b\\$\\$}",
+       "\\texttt{\\$50\\%\\$} \\texttt{\\$a \\# b\\$} \\begin{center}\n\\texttt{\\$\\$a \\textbackslash{}] "
+       "b\\$\\$}\n\\end{center}",
        true},
       {deep_matrix.c_str(), 0, FORMAT_LATEX,
        "\\texttt{\\$\\$\\textbackslash{}pmatrix\\{\\sourcebreak{}\\textbackslash{}pmatrix\\{", true},
@@ -283,6 +286,146 @@ TEST(LatexWriter, FormulasTeXCannotReadAreShownAsTyped) {
             "\\[" + repeated("\\begin{pmatrix}", 30) + "x" + repeated("\\end{pmatrix}", 30) + "\\]");
   const std::string braces = repeated("{", 150) + "x" + repeated("}", 150);
   EXPECT_EQ(exported("$" + braces + "$\n", 0, FORMAT_LATEX), "$" + braces + "$");
+}
+
+// In a whole document, whose preamble the writer writes, a formula naming
+// a command or an environment that preamble does not define, or one with
+// arguments it does not take, or where it cannot stand, is shown as typed:
+// pdflatex would stop at it, or a slide drop it without a word.
+TEST(LatexWriter, FormulasTheDocumentCannotTypesetAreShownAsTyped) {
+  const struct {
+    const char *formula;
+    bool typeset;
+  } cases[] = {
+      {"\\frac{1}{2}", true},
+      {"\\foo(x)", false},
+      {"\\mycmd{a}", false},
+      {"\\begin{mymatrix}x\\end{mymatrix}", false},
+      {"\\begin{pmatrix}a&b\\\\c&d\\end{pmatrix}", true},
+      // Arguments of the wrong kind.
+      {"\\hspace{1em}", true},
+      {"\\hspace{x}", false},
+      {"\\color{red} x", true},
+      {"\\color{x} x", false},
+      {"\\big( x \\big)", true},
+      {"\\big{x}", false},
+      {"\\sqrt[3]{x}", true},
+      {"\\kern1em x \\mkern 3mu", true},
+      {"\\mkern 3pt", false},
+      // Where a command may stand.
+      {"\\sum\\limits_a", true},
+      {"x\\limits_a", false},
+      {"{a \\over b}", true},
+      {"a \\over b \\over c", false},
+      {"\\frac{a \\over b}{c}", false},
+      {"x^a_b", true},
+      {"x^a^b", false},
+      {"x'^a", true},
+      {"x^a'", false},
+      {"\\begin{cases}a&b\\end{cases}", true},
+      {"\\begin{cases}a&b&c\\end{cases}", false},
+      {"\\begin{array}{cc}a&b\\\\\\hline c&d\\end{array}", true},
+      {"\\begin{array}{c}a&b\\end{array}", false},
+      {"a & b", false},
+      {"a \\\\ b", false},
+      {"\\hline", false},
+      {"\\text{\\alpha}", false},
+      {"\\text{if \\(x\\)}", false},
+      {"\\text{a \\textbf{b}}", true},
+      {"\\alpha\\textbackslash", false},
+  };
+  for (const auto &c : cases) {
+    const std::string formula = std::string("$") + c.formula + "$";
+    const std::string out = exported("Text " + formula + " end.\n", document, FORMAT_LATEX);
+    EXPECT_EQ(out.find("Text " + formula + " end."), c.typeset ? out.find("Text $") : std::string::npos)
+        << formula << ":\n"
+        << out.substr(out.find("\\begin{document}"));
+    EXPECT_EQ(out.find("\\texttt{"), c.typeset ? std::string::npos : out.find("Text \\texttt{") + 5)
+        << formula;
+  }
+
+  expect_latex({
+      // Packages that give a formula's commands are loaded for it.
+      {"$\\cancel{x} \\upalpha \\degree \\bra{x}$\n", document, FORMAT_LATEX,
+       "\\usepackage{cancel}\n\\usepackage{upgreek}\n\\usepackage{gensymb}\n\\usepackage{braket}\n", true},
+      // The document's own preamble lines define commands and
+      // environments; lines that load a package may define anything.
+      {"LaTeX Header: \\newcommand{\\mycmd}[1]{#1} \\DeclareMathOperator*{\\argmax}{arg\\,max}\n\n"
+       "$\\mycmd{a} \\argmax_x$\n",
+       document, FORMAT_LATEX, "$\\mycmd{a} \\argmax_x$", true},
+      {"LaTeX Header: \\newenvironment{mymatrix}{}{}\n\n$\\begin{mymatrix}\\foo\\end{mymatrix}$\n", document,
+       FORMAT_LATEX, "$\\begin{mymatrix}\\foo\\end{mymatrix}$", true},
+      {"LaTeX Header: \\usepackage{physics}\n\n$\\dv{x}{y}$\n", document, FORMAT_LATEX, "$\\dv{x}{y}$", true},
+      // A preamble of the author's own, and a body without one, are not
+      // the writer's to know.
+      {"LaTeX Config: article\n\n$\\foo(x)$\n", document, FORMAT_LATEX, "$\\foo(x)$", true},
+      {"$\\foo(x)$\n", 0, FORMAT_LATEX, "$\\foo(x)$"},
+      // Slides and books alike.
+      {"### Slide\n\n$\\foo(x)$\n", document, FORMAT_BEAMER, "\\texttt{\\$\\textbackslash{}foo(x)\\$}", true},
+      {"$\\foo(x)$\n", document, FORMAT_MEMOIR, "\\texttt{\\$\\textbackslash{}foo(x)\\$}", true},
+      // A display's source stands apart from the text around it; a
+      // display environment stands only where a display can.
+      {"Before.\n$$\\foo{1}$$\nAfter.\n", document, FORMAT_LATEX,
+       "Before.\n\\begin{center}\n\\texttt{\\$\\$\\textbackslash{}foo\\{\\sourcebreak{}1\\}\\sourcebreak{}\\$"
+       "\\$}\n"
+       "\\end{center}\nAfter.",
+       true},
+      {"| $$\\begin{align}a\\end{align}$$ |\n|---|\n", document, FORMAT_LATEX,
+       " \\texttt{\\$\\$\\textbackslash{}begin\\{\\sourcebreak{}align", true},
+      // A heading's formula: the outline shows it as typed; what breaks in
+      // a heading is shown as typed there.
+      {"# Rate $\\frac{a}{b}$\n", document, FORMAT_LATEX,
+       "\\part{Rate \\texorpdfstring{$\\frac{a}{b}$}{\\$\\textbackslash{}frac\\{a\\}\\{b\\}\\$}}", true},
+      {"# $\\overbrace{a}$\n\n$\\overbrace{a}$\n", document, FORMAT_LATEX,
+       "\\part{\\texttt{\\$\\textbackslash{}overbrace\\{\\sourcebreak{}a\\}\\sourcebreak{}\\$}}", true},
+      // An inline formula's tag stands beside it.
+      {"$a \\tag{2}$ and $\\begin{split}a&=b\\end{split}$\n", document, FORMAT_LATEX,
+       "$a \\qquad(2)$ and $\\begin{aligned}a&=b\\end{aligned}$", true},
+  });
+}
+
+// Formulas as they are commonly written stay formulas.
+TEST(LatexWriter, CommonFormulasAreTypeset) {
+  for (const char *formula : {"x^2",
+                              "\\sum_{i=1}^n i",
+                              "\\int_0^1 f(x)\\,dx",
+                              "\\mathbb{R}",
+                              "\\left(\\frac{a}{b}\\right)",
+                              "\\text{if } x",
+                              "\\bm{x}",
+                              "\\lim_{x\\to0} f",
+                              "\\operatorname{sgn}(x)",
+                              "\\overline{AB}",
+                              "\\{x \\mid x>0\\}",
+                              "a \\pmod{n}",
+                              "\\binom{n}{k}",
+                              "\\|x\\|",
+                              "f''(x)",
+                              "\\lt \\gt",
+                              "\\rm d",
+                              "\\underbrace{a+b}_{n}",
+                              "x_{i,j}^{2}",
+                              "\\xrightarrow{f}",
+                              "\\langle x, y \\rangle",
+                              "\\mathbf{x}^\\top",
+                              "1{,}000",
+                              "\\Re z",
+                              "\\div",
+                              "\\begin{aligned} f(x) &= x^2 \\\\ &\\le 1 \\end{aligned}"}) {
+    const std::string out = exported(std::string("$") + formula + "$\n", document, FORMAT_LATEX);
+    EXPECT_NE(out.find(std::string("$") + formula + "$"), std::string::npos) << formula;
+  }
+  for (const char *display :
+       {"\\begin{align}a&=b\\\\c&=d\\end{align}", "\\begin{equation} a = b \\end{equation}"}) {
+    const std::string out = exported(std::string("$$") + display + "$$\n", document, FORMAT_LATEX);
+    EXPECT_NE(out.find(display), std::string::npos) << display;
+  }
+  for (const char *display : {"\\begin{cases}1&x>0\\\\0&\\text{else}\\end{cases}", "x \\tag{1}",
+                              "E = mc^2 \\label{eq:e}", "\\begin{split}a&=b\\\\&=c\\end{split}",
+                              "\\begin{array}{c|c} a & b \\\\ \\hline c & d \\end{array}"}) {
+    const std::string out = exported(std::string("$$") + display + "$$\n", document, FORMAT_LATEX);
+    EXPECT_NE(out.find(std::string("\\[") + display + "\\]"), std::string::npos) << display;
+  }
 }
 
 // A picture pdflatex cannot read (an SVG drawing) is the copy the caller
@@ -731,7 +874,7 @@ TEST(LatexWriter, DocumentFrame) {
 
   expect_latex({
       {"Title: T\n\nx\n", notes | ext::snippet, FORMAT_LATEX, "x"},
-      {"x\n", ext::complete_document, FORMAT_MEMOIR, "\\documentclass[12pt]{memoir}\n", true},
+      {"x\n", ext::complete_document, FORMAT_MEMOIR, "\\documentclass[12pt,oldfontcommands]{memoir}\n", true},
       {"x\n", ext::complete_document, FORMAT_BEAMER, "\\documentclass[12pt]{beamer}\n", true},
       {"x\n", ext::complete_document, FORMAT_BEAMER, "\\begin{document}\n\n\\mode*\n\n", true},
       // A leader or begin file brings the class and the preamble.
