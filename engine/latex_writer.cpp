@@ -802,7 +802,28 @@ void other_token(DString *out, const char *source, token *t, scratch_pad *pad) {
 
 // Code lines as typewriter text that may stand inside a macro argument:
 // every line kept, spaces kept, special characters escaped.
-void print_code_as_text(DString *out, const char *text, size_t length) {
+// Code of a line longer than TeX reads whole (as a listing reads it) may
+// break its line after every so many characters of a word.
+constexpr size_t LISTING_LONGEST_LINE = 100000;
+constexpr size_t CODE_WORD_PIECE = 64;
+
+// A word of code, free to break after each piece where `pieces`.
+void print_code_word(DString *out, const char *word, size_t length, bool pieces) {
+  size_t start = 0;
+  while (pieces && length - start > CODE_WORD_PIECE) {
+    size_t end = start + CODE_WORD_PIECE;
+    // Between whole characters, a letter with its marks.
+    while (end < length && (utf8_is_continuation(static_cast<unsigned char>(word[end])) ||
+                            latex_may_start_mark(static_cast<unsigned char>(word[end]))))
+      ++end;
+    latex_print_code_text(out, word + start, end - start);
+    latex_put(out, "\\allowbreak{}");
+    start = end;
+  }
+  latex_print_code_text(out, word + start, length - start);
+}
+
+void print_code_as_text(DString *out, const char *text, size_t length, bool pieces = false) {
   latex_put(out, "{\\ttfamily\\raggedright\n");
   size_t start = 0;
   if (length && text[length - 1] == '\n') --length;
@@ -813,7 +834,7 @@ void print_code_as_text(DString *out, const char *text, size_t length) {
     for (size_t i = start; i < end;) {
       size_t word = i;  // a run without blanks, its letters with their marks
       while (word < end && text[word] != ' ' && text[word] != '\t' && text[word] != '\r') ++word;
-      latex_print_code_text(out, text + i, word - i);
+      print_code_word(out, text + i, word - i, pieces);
       if (word == end) break;
       if (text[word] == ' ')
         latex_put(out, "\\ ");
@@ -865,6 +886,17 @@ void print_verbatim_text(DString *out, const char *text, size_t length, const sc
   dstring_free(inner, true);
 }
 
+size_t longest_line(const char *text, size_t length) {
+  size_t longest = 0;
+  for (size_t at = 0; at < length;) {
+    const void *end = memchr(text + at, '\n', length - at);
+    const size_t line_end = end ? static_cast<size_t>(static_cast<const char *>(end) - text) : length;
+    if (line_end - at > longest) longest = line_end - at;
+    at = line_end + 1;
+  }
+  return longest;
+}
+
 // A listings language: letters, digits and "+-._" (options cannot ride in).
 void print_language(DString *out, const char *language) {
   for (const char *p = language; *p; ++p) {
@@ -891,8 +923,11 @@ void latex_export_code_lines(DString *out, const char *source, token *first, scr
                              const char *language) {
   DString *code = dstring_new(nullptr);
   latex_export_token_tree_verbatim(code, source, first, pad);
-  if (pad->latex_argument_depth > 0 || (pad->output_format == FORMAT_BEAMER && !beamer_frame_open(pad))) {
-    print_code_as_text(out, code->buffer, code->length);
+  // A listing reads each line whole: one longer than TeX's buffer is text.
+  const bool long_line = longest_line(code->buffer, code->length) > LISTING_LONGEST_LINE;
+  if (pad->latex_argument_depth > 0 || (pad->output_format == FORMAT_BEAMER && !beamer_frame_open(pad)) ||
+      long_line) {
+    print_code_as_text(out, code->buffer, code->length, long_line);
   } else {
     latex_put(out, "\\begin{lstlisting}");
     if (language) {

@@ -1682,6 +1682,35 @@ TEST_F(LatexCompile, EveryMathJaxCommandBuilds) {
   }
 }
 
+// Lines longer than TeX reads whole: a paragraph of 390 kB typed without a
+// line end, a formula of 1 MB (which TeX could not hold: it is shown as
+// typed, in paragraphs), the typed source of 10,000 nested braces, and a
+// code line of 250 kB. Each document builds, its text on the page.
+TEST_F(LatexCompile, LongLinesBuild) {
+  std::string paragraph = "Start of the paragraph.";
+  for (int i = 0; paragraph.size() < 390000; ++i) paragraph += " word" + std::to_string(i % 97) + " 50% a_b";
+  std::string formula = "$$";
+  for (int i = 0; formula.size() < 1000000; ++i) formula += (i ? "+x_{" : "x_{") + std::to_string(i) + "}";
+  const std::string cases[] = {
+      paragraph + " End of the paragraph.",
+      "Before the formula.\n\n" + formula + "$$\n\nAfter the formula.",
+      "Deep $" + std::string(10000, '{') + "x" + std::string(10000, '}') + "$ end of the deep formula.",
+      "Code:\n\n```\nstart " + std::string(250000, 'a') + " end\n```\n\nAfter the code.",
+  };
+  const char *const shown[][2] = {{"Start of the paragraph.", "End of the paragraph."},
+                                  {"Before the formula.", "After the formula."},
+                                  {"Deep", "end of the deep formula."},
+                                  {"start", "After the code."}};
+  for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
+    const std::string name = "long-line-" + std::to_string(i);
+    compile(name, (cases[i] + "\n").c_str(), FORMAT_LATEX, app_set);
+    if (HasFailure()) return;
+    const std::string text = pdf_text(name);
+    for (const char *words : shown[i])
+      EXPECT_NE(text.find(words), std::string::npos) << words << " is not on the page";
+  }
+}
+
 // A formula written as typed stands apart from the paragraphs around it,
 // as its display would: they stay two paragraphs.
 TEST_F(LatexCompile, FormulaShownAsTypedKeepsParagraphsApart) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -426,6 +427,42 @@ TEST(LatexWriter, CommonFormulasAreTypeset) {
     const std::string out = exported(std::string("$$") + display + "$$\n", document, FORMAT_LATEX);
     EXPECT_NE(out.find(std::string("\\[") + display + "\\]"), std::string::npos) << display;
   }
+}
+
+// TeX reads a line into a buffer of 200,000 bytes: lines longer than a
+// few thousand bytes are broken where the line end reads as what stood
+// there, a code line too long for a listing is typewriter text.
+TEST(LatexWriter, LongLinesAreBroken) {
+  std::string paragraph, formula = "$$", deep = "$" + repeated("{", 10000) + "x" + repeated("}", 10000) + "$",
+                         code = "```\n" + repeated("a", 250000) + "\n```\n";
+  for (int i = 0; i < 40000; ++i) paragraph += "word" + std::to_string(i % 10) + (i % 7 ? " " : "_% ");
+  for (int i = 0; i < 90000; ++i) formula += (i ? "+x_{" : "x_{") + std::to_string(i) + "}";
+  formula += "$$";
+  for (const std::string &markdown : {paragraph, formula, deep, code}) {
+    const std::string out = exported(markdown + "\n", document, FORMAT_LATEX);
+    size_t longest = 0;
+    for (size_t at = 0; at < out.size();) {
+      const size_t end = std::min(out.find('\n', at), out.size());
+      longest = std::max(longest, end - at);
+      at = end + 1;
+    }
+    EXPECT_LE(longest, 10001u) << markdown.substr(0, 40);
+  }
+  // A space becomes the line end; elsewhere a comment joins the lines.
+  const std::string out = exported(paragraph + "\n", 0, FORMAT_LATEX);
+  std::string joined;
+  for (size_t at = 0; at < out.size(); ++at) {
+    if (out.compare(at, 2, "%\n") == 0 && (at == 0 || out[at - 1] != '\\')) {
+      ++at;
+      continue;
+    }
+    joined += out[at] == '\n' ? ' ' : out[at];
+  }
+  std::string escaped;
+  for (const char c : paragraph) escaped += c == '_' || c == '%' ? std::string("\\") + c : std::string(1, c);
+  EXPECT_EQ(joined, escaped.substr(0, escaped.size() - 1));
+  EXPECT_NE(exported(code, document, FORMAT_LATEX).find("{\\ttfamily\\raggedright\n\\mbox{}aaaa"),
+            std::string::npos);
 }
 
 // A picture pdflatex cannot read (an SVG drawing) is the copy the caller
