@@ -268,13 +268,15 @@ class formula_reader {
       }
       if (command->flags & (LATEX_TAG | LATEX_LABEL)) {
         // In a display: at its top or in a numbered environment's rows,
-        // once a line. Inline, a label stands anywhere; a tag not at all
-        // (the writer sets an inline formula's tag beside it).
+        // once a line. Inline, a label stands anywhere but in a matrix's
+        // cells (a table typesetting its cells twice stops there); a tag
+        // not at all (the writer sets an inline formula's tag beside it).
         const bool numbered = cells && (cells->entry->flags & LATEX_ENV_NUMBERED);
         int &count = command->flags & LATEX_TAG ? tags : labels;
         if ((display_ || (command->flags & LATEX_TAG)) &&
             (!display_ || !((top && !cells) || numbered) || ++count > 1))
           return false;
+        if (!display_ && cells) return false;
       }
       if (command->flags & LATEX_ROW_END) {
         // A row ends in an environment of rows only: a slide refuses a

@@ -319,7 +319,8 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
   } else {
     latex_put(out, "\n\\caption{");
   }
-  latex_export_children(out, source, bracket, pad);
+  // The caption is an argument, written to the list of figures as well.
+  argument_chain(out, source, bracket->child, pad);
   latex_put(out, "}\n");
   if (link->label_token) {
     latex_put(out, "\\label{");

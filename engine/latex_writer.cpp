@@ -375,7 +375,10 @@ bool table_caption(DString *out, const char *source, token *t, scratch_pad *pad)
     latex_put(out, "\\caption{");
   }
   hide_pair_markers(first);
+  // An argument, written to the list of tables as well.
+  ++pad->latex_argument_depth;
   latex_export_token_tree(out, source, first->child, pad);
+  --pad->latex_argument_depth;
   char *label = label_from_token(source, label_bracket);
   latex_put(out, "}\n\\label{");
   latex_print_label(out, label);
@@ -950,7 +953,14 @@ void latex_export_header_command(DString *out, const char *source, token *header
                                  const char *command, bool random_labels) {
   dstring_append(out, command);
   heading_trim_text_end(header, source);
-  latex_export_argument_text(out, source, header->child, pad);
+  DString *text = dstring_new(nullptr);
+  latex_export_argument_text(text, source, header->child, pad);
+  // As the emphasis of a slide's text (an overlay may follow \emph's text).
+  if (pad->output_format == FORMAT_BEAMER && strcmp(command, "\\emph{") == 0 && text->length &&
+      text->buffer[0] == '<')
+    latex_put(out, "{}");
+  dstring_put(out, text->buffer, text->length);
+  dstring_free(text, true);
   trim_trailing_blanks(out);
   if (pad_has_bit(pad, ext::no_labels)) {
     latex_put(out, "}");
@@ -1092,7 +1102,12 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     // Inline marks
     case STRIKE_MARKER: strike_marker(out, source, t); break;
     case PAIR_STRIKETHROUGH: strikethrough(out, source, t, pad); break;
-    case EMPHASIS_START: latex_put(out, "\\emph{"); break;
+    case EMPHASIS_START:
+      latex_put(out, "\\emph{");
+      // A slide's \emph reads an argument that begins with "<" as the
+      // overlay it may take after its text.
+      if (pad->output_format == FORMAT_BEAMER && source[t->start + t->len] == '<') latex_put(out, "{}");
+      break;
     case STRONG_START: latex_put(out, "\\textbf{"); break;
     case EMPHASIS_END:
     case STRONG_END: latex_put(out, "}"); break;

@@ -1640,6 +1640,11 @@ TEST_F(LatexCompile, RandomFormulasBuild) {
   for (int i = 0; i < 400; ++i) {
     if (i % 20 == 0) markdown += "### Formulas $" + formulas.formula() + "$ " + std::to_string(i) + "\n\n";
     markdown += "In a line $" + formulas.formula() + "$ and apart:\n\n$$" + formulas.formula() + "$$\n\n";
+    if (i % 10 == 5)
+      markdown += "- item $" + formulas.formula() + "$\n- $$" + formulas.formula() + "$$\n\n> quote $" +
+                  formulas.formula() + "$\n>\n> $$" + formulas.formula() + "$$\n\n![caption $" +
+                  formulas.formula() + "$](tiny.png)\n\nTerm $" + formulas.formula() + "$\n: definition $$" +
+                  formulas.formula() + "$$\n\n";
     if (i % 10 == 0)
       markdown += "| a | b |\n|---|---|\n| $" + formulas.formula() + "$ | $$" + formulas.formula() +
                   "$$ |\n\nA note.[^n" + std::to_string(i) + "]\n\n[^n" + std::to_string(i) + "]: $$" +
