@@ -90,6 +90,7 @@ void export_latex(DString *out, const char *source, token *root, scratch_pad *pa
     if (frame) latex_end_complete_document(out, pad);
   }
   latex_replace_malformed_utf8(out, start);
+  latex_break_long_lines(out, start);
 }
 
 // An EPUB page is XHTML, and browsers read the rest as UTF-8: characters

@@ -8,6 +8,8 @@
 
 #include "definitions.h"
 #include "latex_characters.h"
+#include "latex_formula_check.h"
+#include "latex_math_commands.h"
 #include "latex_texts.h"
 #include "latex_writer.h"
 #include "metadata.h"
@@ -194,6 +196,25 @@ void preamble(DString *out, const scratch_pad *pad) {
   }
   latex_put(out, latex_packages_text);
   if (pad->output_format == FORMAT_BEAMER) latex_put(out, beamer_packages_text);
+  for (int package = LATEX_PACKAGE_NONE + 1; package < LATEX_PACKAGE_COUNT; ++package) {
+    if (!(pad->latex_math_packages & (1u << package))) continue;
+    latex_put(out, "\\usepackage{");
+    dstring_append(out, latex_math_package_names[package]);
+    latex_put(out, "}\n");
+  }
+}
+
+// The writer's own preamble defines what the table of formula commands
+// holds, with the packages the text's formulas need and what the
+// document's preamble lines define: formulas are checked against it.
+// Lines that load a package or a file may define anything: then they are
+// not.
+void prepare_formula_check(const char *source, uint64_t length, scratch_pad *pad) {
+  pad->latex_defined_commands = string_table_new();
+  const char *lines = metadata_value_for_key(pad, "latexheader");
+  if (lines && !latex_preamble_definitions(lines, pad->latex_defined_commands)) return;
+  pad->latex_check_formulas = 1;
+  pad->latex_math_packages = latex_formula_packages(source, length);
 }
 
 // ---------------------------------------------------------------------------
@@ -414,6 +435,7 @@ void latex_start_complete_document(DString *out, const char *source, uint64_t so
     input(out, "md-", config, "-leader");
   // A leader or begin file brings the class and the preamble.
   if (!leader && !begin && !config) {
+    prepare_formula_check(source, source_length, pad);
     preamble(out, pad);
     declare_characters(out, source, source_length, pad);
   }

@@ -3,9 +3,12 @@
 #include <cstring>
 
 #include "definitions.h"
+#include "docx_writer.h"
 #include "labels.h"
+#include "latex_texts.h"
 #include "latex_writer.h"
 #include "md_engine.h"
+#include "picture_files.h"
 #include "reference_lookup.h"
 #include "scanners.h"
 #include "token_types.h"
@@ -232,6 +235,43 @@ void put_picture_size(DString *out, const char *width, const char *height, bool 
   }
 }
 
+// Whether pdflatex reads the picture a destination names, by its file's
+// extension. An address elsewhere, or a name without an extension (which
+// graphicx completes), is taken as written.
+bool pdflatex_reads_picture(const char *url) {
+  if (!url || strstr(url, "://") || ascii_starts_with_ignoring_case(url, "data:")) return true;
+  const char *name = strrchr(url, '/');
+  name = name ? name + 1 : url;
+  const char *dot = strrchr(name, '.');
+  if (!dot) return true;
+  for (const char *extension : latex_picture_extensions)
+    if (strcmp(dot + 1, extension) == 0) return true;
+  return false;
+}
+
+// The file a picture's \includegraphics names: the destination as written
+// (`*copy` none), or the caller's copy of a file pdflatex cannot read (an
+// SVG drawing); false when there is neither.
+bool picture_to_include(const char *url, const scratch_pad *pad, char **copy) {
+  *copy = nullptr;
+  if (pdflatex_reads_picture(url)) return true;
+  const docx_settings *caller = pad->docx_caller;
+  if (!caller || !caller->copy_picture) return false;
+  char *path = picture_path(url, pad);
+  if (path) *copy = caller->copy_picture(path, caller->copy_context);
+  free(path);
+  return *copy != nullptr;
+}
+
+// The words that stand for a picture pdflatex cannot read, and its name.
+void picture_not_shown(DString *out, const char *url) {
+  latex_put(out, latex_picture_not_shown);
+  char *name = path_remove_percent_escapes(url);
+  latex_print_code_text(out, name ? name : url, strlen(name ? name : url));
+  free(name);
+  latex_put(out, "}}");
+}
+
 void latex_export_image(DString *out, const char *source, token *bracket, link_record *link, scratch_pad *pad,
                         bool is_figure) {
   if (is_figure) {
@@ -240,28 +280,37 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
     latex_put(out, "\n\\centering\n");
     pad->write_para_end = 0;
   }
-  char *width, *height;
-  picture_size(link, &width, &height);
-  // In a cell, the picture's top stands at the top of the row's first
-  // line, beside the text of the other cells.
-  const bool in_cell = pad->latex_table_depth > 0;
-  if (in_cell) latex_put(out, "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{");
-  // A picture in the text that asks for no size keeps its own, as in the
-  // preview: a small one set as wide as the text ran past its line.
-  const bool natural = !is_figure && !width && !height;
-  if (natural) {
-    latex_put(out, "\\naturalpicture{\\includegraphics{");
+  char *copy;
+  if (picture_to_include(link->url, pad, &copy)) {
+    char *width, *height;
+    picture_size(link, &width, &height);
+    // In a cell, the picture's top stands at the top of the row's first
+    // line, beside the text of the other cells.
+    const bool in_cell = pad->latex_table_depth > 0;
+    if (in_cell) latex_put(out, "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{");
+    // A picture in the text that asks for no size keeps its own, as in the
+    // preview: a small one set as wide as the text ran past its line.
+    const bool natural = !is_figure && !width && !height;
+    if (natural) {
+      latex_put(out, "\\naturalpicture{\\includegraphics{");
+    } else {
+      latex_put(out, "\\includegraphics[");
+      put_picture_size(out, width, height, in_cell);
+      latex_put(out, "]{");
+    }
+    free(width);
+    free(height);
+    if (copy)
+      latex_print_file_path(out, copy);
+    else
+      latex_print_picture_path(out, link->url);
+    free(copy);
+    latex_put(out, "}");
+    if (natural) latex_put(out, "}");
+    if (in_cell) latex_put(out, "}");
   } else {
-    latex_put(out, "\\includegraphics[");
-    put_picture_size(out, width, height, in_cell);
-    latex_put(out, "]{");
+    picture_not_shown(out, link->url ? link->url : "");
   }
-  free(width);
-  free(height);
-  latex_print_picture_path(out, link->url);
-  latex_put(out, "}");
-  if (natural) latex_put(out, "}");
-  if (in_cell) latex_put(out, "}");
   if (!is_figure) return;
   if (link->title && *link->title) {
     latex_put(out, "\n\\caption[");
@@ -270,7 +319,8 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
   } else {
     latex_put(out, "\n\\caption{");
   }
-  latex_export_children(out, source, bracket, pad);
+  // The caption is an argument, written to the list of figures as well.
+  argument_chain(out, source, bracket->child, pad);
   latex_put(out, "}\n");
   if (link->label_token) {
     latex_put(out, "\\label{");

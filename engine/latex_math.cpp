@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "latex_formula_check.h"
 #include "latex_texts.h"
 #include "latex_writer.h"
 #include "token_types.h"
@@ -61,7 +62,7 @@ struct open_group {
 
 class math_rewriter {
  public:
-  math_rewriter(DString *out, bool inline_display) : out_(out), inline_display_(inline_display) {}
+  math_rewriter(DString *out, bool in_line) : out_(out), in_line_(in_line) {}
 
   void write(const char *text, size_t length) {
     text_ = text;
@@ -144,14 +145,14 @@ class math_rewriter {
       // Inline, split (which only a display holds) is aligned.
       static constexpr char split[] = "{split}";
       constexpr size_t split_length = sizeof split - 1;
-      if (inline_display_ && length_ - end >= split_length && memcmp(text_ + end, split, split_length) == 0) {
+      if (in_line_ && length_ - end >= split_length && memcmp(text_ + end, split, split_length) == 0) {
         flush(run, end);
         latex_put(out_, "{aligned}");
         return end + split_length;
       }
       return i;
     }
-    if (inline_display_ && is_command(i, end, "tag")) return inline_tag(run, i, end);
+    if (in_line_ && is_command(i, end, "tag")) return inline_tag(run, i, end);
     for (const latex_old_matrix_form &form : latex_old_matrix_forms)
       if (is_command(i, end, form.command)) return old_form(run, i, end, form);
     return i;
@@ -226,7 +227,7 @@ class math_rewriter {
   }
 
   DString *out_;
-  const bool inline_display_;
+  const bool in_line_;
   const char *text_ = nullptr;
   size_t length_ = 0;
   size_t depth_ = 0, environments_ = 0;
@@ -268,6 +269,11 @@ struct open_formula_group {
 // rows' and cells' and those of the delimiters around them).
 constexpr size_t MOST_FORMULA_LEVELS = 200;
 constexpr size_t ENVIRONMENT_LEVELS = 6;
+
+// TeX holds a formula whole in its main memory, some words for each of its
+// characters, until the formula ends: a longer one than this would run
+// out of it (a paragraph of its characters takes far less).
+constexpr size_t MOST_FORMULA_BYTES = 65536;
 
 // The name in braces at `at` after blanks, and where the text goes on
 // after it; false where no braces follow.
@@ -358,14 +364,43 @@ bool formula_is_sound(const char *text, size_t length) {
   return open.empty();
 }
 
+// Whether the exported preamble defines all the formula names, where the
+// writer writes that preamble.
+bool formula_is_known(const DString *math, bool display, bool bare, const scratch_pad *pad) {
+  if (!pad->latex_check_formulas) return true;
+  const latex_formula_names names = {pad->latex_defined_commands, pad->latex_math_packages};
+  return latex_formula_is_known(math->buffer, math->length, display, bare, pad->latex_argument_depth > 0,
+                                names);
+}
+
 // A formula TeX could not read, as typed, delimiters and all, in
 // typewriter type: a line may break after each of its braces, as a formula
-// nested deep has few blanks.
-void print_formula_source(DString *out, const char *text, size_t length) {
-  latex_put(out, "\\texttt{");
-  size_t run = 0;
+// nested deep has few blanks. Where a block can stand (`block`), a
+// display's source stands apart from the text around it, as the display
+// would, and a long formula's is a block of its own, in paragraphs of a few
+// thousand bytes: TeX holds a paragraph (and a macro's argument) whole
+// while it sets it.
+void print_formula_source(DString *out, const char *text, size_t length, bool display, bool block) {
+  constexpr size_t PARAGRAPH_BYTES = 4000;
+  const bool paragraphs = block && length > MOST_FORMULA_BYTES;
+  if (paragraphs)
+    latex_put(out, "\\begin{flushleft}\\ttfamily\n");
+  else if (display && block)
+    latex_put(out, "\\begin{center}\n\\texttt{");
+  else
+    latex_put(out, "\\texttt{");
+  size_t run = 0, paragraph = 0;
   for (size_t i = 0; i < length; ++i) {
     const char c = text[i];
+    // A paragraph ends at the next place a line may break, or anywhere
+    // between characters when none comes.
+    const bool end_paragraph = paragraphs && (i - paragraph > 2 * PARAGRAPH_BYTES &&
+                                              !utf8_is_continuation(static_cast<unsigned char>(c)));
+    if (end_paragraph) {
+      latex_print_code_text(out, text + run, i - run);
+      latex_put(out, "\\par\n");
+      paragraph = run = i;
+    }
     if (is_blank(c) && c != ' ') {
       latex_print_code_text(out, text + run, i - run);
       latex_put(out, " ");
@@ -374,14 +409,24 @@ void print_formula_source(DString *out, const char *text, size_t length) {
       latex_put(out, "{}");
     } else if (c == '{' || c == '}') {
       latex_print_code_text(out, text + run, i + 1 - run);
-      latex_put(out, "\\sourcebreak{}");
+      if (paragraphs && i - paragraph > PARAGRAPH_BYTES) {
+        latex_put(out, "\\par\n");
+        paragraph = i + 1;
+      } else {
+        latex_put(out, "\\sourcebreak{}");
+      }
     } else {
       continue;
     }
     run = i + 1;
   }
   latex_print_code_text(out, text + run, length - run);
-  latex_put(out, "}");
+  if (paragraphs)
+    latex_put(out, "\n\\end{flushleft}");
+  else if (display && block)
+    latex_put(out, "}\n\\end{center}");
+  else
+    latex_put(out, "}");
 }
 
 }  // namespace
@@ -403,11 +448,25 @@ void latex_export_math(DString *out, const char *source, token *t, scratch_pad *
   const bool bare = is_display_environment(leading_environment(text, length));
   const bool inline_display = display && !display_allowed && !bare;
 
+  // Set in a line (inline or beside its tag where no display can stand),
+  // a formula's \tag stands beside it and split is aligned.
+  const bool in_line = !bare && (!display || inline_display);
   DString *math = dstring_new(nullptr);
-  math_rewriter(math, inline_display).write(text, length);
-  if (!formula_is_sound(math->buffer, math->length)) {
-    print_formula_source(out, source + open->start, close->start + close->len - open->start);
-  } else if (bare) {
+  math_rewriter(math, in_line).write(text, length);
+  // A display environment stands where a display can.
+  if (math->length > MOST_FORMULA_BYTES || (bare && !display_allowed) ||
+      !formula_is_sound(math->buffer, math->length) ||
+      !formula_is_known(math, display && !in_line, bare, pad)) {
+    print_formula_source(out, source + open->start, close->start + close->len - open->start, display,
+                         display_allowed);
+    dstring_free(math, true);
+    return;
+  }
+  // In a heading (any macro's argument), the PDF's outline shows the
+  // formula as typed: its commands would not become the outline's text.
+  const bool outline = pad->latex_check_formulas && pad->latex_argument_depth > 0;
+  if (outline) latex_put(out, "\\texorpdfstring{");
+  if (bare) {
     print_math(out, math->buffer, math->length);
   } else if (display) {
     dstring_append(out, inline_display ? "\\(\\displaystyle " : "\\[");
@@ -417,6 +476,11 @@ void latex_export_math(DString *out, const char *source, token *t, scratch_pad *
     latex_export_token(out, source, open, pad);
     print_math(out, math->buffer, math->length);
     latex_export_token(out, source, close, pad);
+  }
+  if (outline) {
+    latex_put(out, "}{");
+    latex_print_code_text(out, source + open->start, close->start + close->len - open->start);
+    latex_put(out, "}");
   }
   dstring_free(math, true);
 }

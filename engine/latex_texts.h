@@ -33,8 +33,10 @@ inline constexpr const char *beamer_header_commands[] = {"\\part{", "\\section{"
 inline constexpr const char latex_class_text[] = "\\documentclass[12pt]{report}\n";
 inline constexpr const char beamer_class_text[] = "\\documentclass[12pt]{beamer}\n";
 // Memoir's running heads keep the headers' case: images and links in them
-// keep their options.
-inline constexpr const char memoir_class_text[] = "\\documentclass[12pt]{memoir}\n\\nouppercaseheads\n";
+// keep their options. Formulas may switch fonts as plain TeX does (\rm,
+// \bf), which Memoir takes only when asked.
+inline constexpr const char memoir_class_text[] =
+    "\\documentclass[12pt,oldfontcommands]{memoir}\n\\nouppercaseheads\n";
 
 // The packages and commands that everything the writers emit relies on:
 // UTF-8 input and the fonts of its characters, strike-through, listings,
@@ -67,6 +69,9 @@ inline constexpr const char latex_packages_text[] =
     "\\usepackage{hyperref}\n"
     "\\usepackage{glossaries}\n"
     "\\usepackage{etoolbox}\n"
+    // Formulas written for web pages name < and > so.
+    "\\providecommand{\\lt}{<}\n"
+    "\\providecommand{\\gt}{>}\n"
     // A code block may name any language: one that listings does not know
     // is a warning, not an error.
     "\\makeatletter\n"
@@ -280,8 +285,14 @@ inline constexpr const char latex_packages_text[] =
     "plus3pt\\relax}\n"
     // A formula TeX cannot read is shown as typed, in typewriter type, its
     // line free to break after each brace and then end short of the margin.
-    "\\DeclareRobustCommand{\\sourcebreak}{\\hskip0pt plus1fil\\penalty0\\hskip0pt plus-1fil\\relax}\n"
-    "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\naturalpicture#1{}\\def\\sourcebreak{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}"
+    // The glue is that of registers, which every break shares: a long
+    // formula's source holds many.
+    "\\newskip\\sourcebreakfill\\sourcebreakfill=0pt plus1fil\n"
+    "\\newskip\\sourcebreakback\\sourcebreakback=0pt plus-1fil\n"
+    "\\DeclareRobustCommand{\\sourcebreak}{\\hskip\\sourcebreakfill\\penalty0\\hskip\\sourcebreakback\\relax}"
+    "\n"
+    "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\naturalpicture#1{}\\def\\sourcebreak{}"
+    "\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}"
     "\\def\\nocite#1{}\\def\\tablenotemark#1{}"
     "\\def\\codepointbox#1{U+#1}}\n";
 
@@ -426,6 +437,16 @@ inline constexpr latex_file_name_character latex_file_name_characters[] = {
     {'_', "\\fileunderscore"}, {'^', "\\filecaret"},      {'$', "\\filedollar"},    {'{', "\\filelbrace"},
     {'}', "\\filerbrace"},     {'\\', "\\filebackslash"},
 };
+
+// The extensions of the picture files pdflatex reads, as graphicx compares
+// them (case counts); EPS through its conversion to PDF.
+inline constexpr const char *latex_picture_extensions[] = {
+    "pdf", "png", "jpg", "mps", "jpeg", "jbig2", "jb2", "PDF", "PNG", "JPG", "JPEG", "JBIG2", "JB2", "eps",
+};
+
+// What stands in place of a picture pdflatex cannot read (its name follows
+// in typewriter type).
+inline constexpr const char latex_picture_not_shown[] = "\\fbox{\\textit{Picture not shown:} \\texttt{";
 
 // Metadata keys that configure the export and define nothing.
 inline constexpr const char *latex_silent_keys[] = {

@@ -375,7 +375,10 @@ bool table_caption(DString *out, const char *source, token *t, scratch_pad *pad)
     latex_put(out, "\\caption{");
   }
   hide_pair_markers(first);
+  // An argument, written to the list of tables as well.
+  ++pad->latex_argument_depth;
   latex_export_token_tree(out, source, first->child, pad);
+  --pad->latex_argument_depth;
   char *label = label_from_token(source, label_bracket);
   latex_put(out, "}\n\\label{");
   latex_print_label(out, label);
@@ -802,7 +805,28 @@ void other_token(DString *out, const char *source, token *t, scratch_pad *pad) {
 
 // Code lines as typewriter text that may stand inside a macro argument:
 // every line kept, spaces kept, special characters escaped.
-void print_code_as_text(DString *out, const char *text, size_t length) {
+// Code of a line longer than TeX reads whole (as a listing reads it) may
+// break its line after every so many characters of a word.
+constexpr size_t LISTING_LONGEST_LINE = 100000;
+constexpr size_t CODE_WORD_PIECE = 64;
+
+// A word of code, free to break after each piece where `pieces`.
+void print_code_word(DString *out, const char *word, size_t length, bool pieces) {
+  size_t start = 0;
+  while (pieces && length - start > CODE_WORD_PIECE) {
+    size_t end = start + CODE_WORD_PIECE;
+    // Between whole characters, a letter with its marks.
+    while (end < length && (utf8_is_continuation(static_cast<unsigned char>(word[end])) ||
+                            latex_may_start_mark(static_cast<unsigned char>(word[end]))))
+      ++end;
+    latex_print_code_text(out, word + start, end - start);
+    latex_put(out, "\\allowbreak{}");
+    start = end;
+  }
+  latex_print_code_text(out, word + start, length - start);
+}
+
+void print_code_as_text(DString *out, const char *text, size_t length, bool pieces = false) {
   latex_put(out, "{\\ttfamily\\raggedright\n");
   size_t start = 0;
   if (length && text[length - 1] == '\n') --length;
@@ -813,7 +837,7 @@ void print_code_as_text(DString *out, const char *text, size_t length) {
     for (size_t i = start; i < end;) {
       size_t word = i;  // a run without blanks, its letters with their marks
       while (word < end && text[word] != ' ' && text[word] != '\t' && text[word] != '\r') ++word;
-      latex_print_code_text(out, text + i, word - i);
+      print_code_word(out, text + i, word - i, pieces);
       if (word == end) break;
       if (text[word] == ' ')
         latex_put(out, "\\ ");
@@ -865,6 +889,17 @@ void print_verbatim_text(DString *out, const char *text, size_t length, const sc
   dstring_free(inner, true);
 }
 
+size_t longest_line(const char *text, size_t length) {
+  size_t longest = 0;
+  for (size_t at = 0; at < length;) {
+    const void *end = memchr(text + at, '\n', length - at);
+    const size_t line_end = end ? static_cast<size_t>(static_cast<const char *>(end) - text) : length;
+    if (line_end - at > longest) longest = line_end - at;
+    at = line_end + 1;
+  }
+  return longest;
+}
+
 // A listings language: letters, digits and "+-._" (options cannot ride in).
 void print_language(DString *out, const char *language) {
   for (const char *p = language; *p; ++p) {
@@ -891,8 +926,11 @@ void latex_export_code_lines(DString *out, const char *source, token *first, scr
                              const char *language) {
   DString *code = dstring_new(nullptr);
   latex_export_token_tree_verbatim(code, source, first, pad);
-  if (pad->latex_argument_depth > 0 || (pad->output_format == FORMAT_BEAMER && !beamer_frame_open(pad))) {
-    print_code_as_text(out, code->buffer, code->length);
+  // A listing reads each line whole: one longer than TeX's buffer is text.
+  const bool long_line = longest_line(code->buffer, code->length) > LISTING_LONGEST_LINE;
+  if (pad->latex_argument_depth > 0 || (pad->output_format == FORMAT_BEAMER && !beamer_frame_open(pad)) ||
+      long_line) {
+    print_code_as_text(out, code->buffer, code->length, long_line);
   } else {
     latex_put(out, "\\begin{lstlisting}");
     if (language) {
@@ -915,7 +953,14 @@ void latex_export_header_command(DString *out, const char *source, token *header
                                  const char *command, bool random_labels) {
   dstring_append(out, command);
   heading_trim_text_end(header, source);
-  latex_export_argument_text(out, source, header->child, pad);
+  DString *text = dstring_new(nullptr);
+  latex_export_argument_text(text, source, header->child, pad);
+  // As the emphasis of a slide's text (an overlay may follow \emph's text).
+  if (pad->output_format == FORMAT_BEAMER && strcmp(command, "\\emph{") == 0 && text->length &&
+      text->buffer[0] == '<')
+    latex_put(out, "{}");
+  dstring_put(out, text->buffer, text->length);
+  dstring_free(text, true);
   trim_trailing_blanks(out);
   if (pad_has_bit(pad, ext::no_labels)) {
     latex_put(out, "}");
@@ -1057,7 +1102,12 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     // Inline marks
     case STRIKE_MARKER: strike_marker(out, source, t); break;
     case PAIR_STRIKETHROUGH: strikethrough(out, source, t, pad); break;
-    case EMPHASIS_START: latex_put(out, "\\emph{"); break;
+    case EMPHASIS_START:
+      latex_put(out, "\\emph{");
+      // A slide's \emph reads an argument that begins with "<" as the
+      // overlay it may take after its text.
+      if (pad->output_format == FORMAT_BEAMER && source[t->start + t->len] == '<') latex_put(out, "{}");
+      break;
     case STRONG_START: latex_put(out, "\\textbf{"); break;
     case EMPHASIS_END:
     case STRONG_END: latex_put(out, "}"); break;
@@ -1452,16 +1502,14 @@ const char *file_name_character_command(char c) {
   return nullptr;
 }
 
-}  // namespace
-
-void latex_print_picture_path(DString *out, const char *url) {
+void print_file_path(DString *out, const char *url, bool decode_escapes) {
   // A command eats the blanks after it: a space that follows one, or
   // another space, is written as \space.
   bool after_command_or_space = false;
   bool first = true;
   for (const char *p = url; p && *p; ++p) {
     char c = *p;
-    if (c == '%' && hex_digit_value(p[1]) >= 0 && hex_digit_value(p[2]) >= 0) {
+    if (decode_escapes && c == '%' && hex_digit_value(p[1]) >= 0 && hex_digit_value(p[2]) >= 0) {
       c = static_cast<char>(hex_digit_value(p[1]) * 16 + hex_digit_value(p[2]));
       p += 2;
     }
@@ -1488,6 +1536,12 @@ void latex_print_picture_path(DString *out, const char *url) {
     }
   }
 }
+
+}  // namespace
+
+void latex_print_picture_path(DString *out, const char *url) { print_file_path(out, url, true); }
+
+void latex_print_file_path(DString *out, const char *path) { print_file_path(out, path, false); }
 
 void latex_print_key(DString *out, const char *key, size_t length) {
   for (size_t i = 0; i < length && key[i]; ++i) {

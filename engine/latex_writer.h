@@ -95,6 +95,9 @@ void latex_print_file_name(DString *out, const char *name);
 // escapes decoded, with every character TeX would read otherwise (spaces,
 // "#", "%", "_", "~", "&"...) standing as itself.
 void latex_print_picture_path(DString *out, const char *url);
+// A file's path as the file system names it (no escapes to decode), written
+// as a picture's path is.
+void latex_print_file_path(DString *out, const char *path);
 // A key of \cite, \autoref and the like: the bytes TeX reads as commands,
 // groups or comments, commas and spaces are left out; "_" stays.
 void latex_print_key(DString *out, const char *key, size_t length);

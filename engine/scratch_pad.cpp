@@ -115,6 +115,11 @@ void scratch_pad_free(scratch_pad *pad) {
   free_owned_notes(pad->abbreviations_owned);
   stack_free(pad->outline_open);
   stack_free(pad->open_sections);
+  if (pad->latex_defined_commands) {
+    for (uint64_t i = 0; i < pad->latex_defined_commands->count; ++i)
+      free(string_table_value_at(pad->latex_defined_commands, i));
+    string_table_free(pad->latex_defined_commands);
+  }
   // Notes put off for after an outer note are written by then; an export
   // cut short leaves them here.
   if (pad->deferred_notes)

@@ -38,6 +38,9 @@ void beamer_end_complete_document(DString *out, scratch_pad *pad);
 // the noncharacters U+FFFE and U+FFFF, become U+FFFD, which LaTeX reads
 // (and the document frame declares), as the other formats show them.
 void latex_replace_malformed_utf8(DString *out, uint64_t from);
+// Breaks the output's lines (from `from`) too long for TeX's input buffer
+// where a line end reads as what stood there (latex_long_lines.cpp).
+void latex_break_long_lines(DString *out, uint64_t from);
 
 // OpenDocument and outlines
 void odf_export_token(DString *out, const char *source, token *t, scratch_pad *pad);

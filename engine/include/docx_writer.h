@@ -33,6 +33,12 @@ struct docx_picture_info {
 // read, or it cannot draw one it is asked to.
 using docx_picture_probe = bool (*)(const char *path, docx_picture_info *info, void *context);
 
+// A copy of the picture at the path in a form pdflatex reads (a PDF of an
+// SVG drawing), made by the caller beside its export: the path the LaTeX
+// names it by, as a new string the writer frees; nothing when the caller
+// cannot make one.
+using latex_picture_copy = char *(*)(const char *path, void *context);
+
 // The advance of a character in the body font, in thousandths of an em, in
 // its regular or its bold face.
 using docx_advance_probe = uint32_t (*)(uint32_t code_point, bool bold, void *context);
@@ -49,7 +55,9 @@ constexpr docx_page DOCX_DEFAULT_PAGE = {595.276, 841.89, 72, 72, 72, 72};
 // The caller's settings: the page-number preferences, the picture reader,
 // the page, and the body font's advances. Without a reader no picture is
 // written; without advances tables are measured with those of a common
-// sans-serif face, a little widened.
+// sans-serif face, a little widened. The LaTeX writer reads the granted
+// folders and the maker of picture copies: without one, a picture pdflatex
+// cannot read is named in the text as not shown.
 struct docx_settings {
   bool page_numbers;
   int page_number_alignment;  // 1 centre, 2 right, anything else left
@@ -63,6 +71,8 @@ struct docx_settings {
   // Every displayed equation is numbered, not only those a label names (the
   // preview's setting).
   bool number_every_equation = false;
+  latex_picture_copy copy_picture = nullptr;
+  void *copy_context = nullptr;
 };
 
 // Writes "word/document.xml" with its relationships, "word/footnotes.xml"

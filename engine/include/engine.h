@@ -16,9 +16,11 @@
 //     writer state (scratch_pad.cpp) and hands the tree to the writer of the format.
 //  6. One writer per format, on shared decisions (writer_shared.cpp) and references
 //     (reference_lookup.cpp): html_writer + html_links; latex_writer + latex_links, latex_math
-//     (formulas in amsmath's forms), latex_frame, latex_letters (the characters' LaTeX of
-//     latex_characters.h, letters with combining accents composed by latex_compositions.h),
-//     latex_variants (Beamer, Memoir);
+//     (formulas in amsmath's forms, checked by latex_formula_check against the commands the
+//     preamble defines, in latex_math_commands.h), latex_frame, latex_letters (the characters'
+//     LaTeX of latex_characters.h, letters with combining accents composed by
+//     latex_compositions.h), latex_variants (Beamer, Memoir), latex_long_lines (lines cut for
+//     TeX's buffer);
 //     odf_writer + odf_links; docx_body + docx_links, docx_pictures, docx_package, tex_math
 //     (formulas as Word equations, the commands it knows in tex_math_tables.h) (both office
 //     writers read picture files through picture_files; the paper writers, LaTeX, OpenDocument and

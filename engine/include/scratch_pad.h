@@ -188,6 +188,13 @@ struct scratch_pad {
   DString *latex_table_notes;
   int32_t latex_table_note_count;
   DString *latex_table_definitions;
+  // Whether formulas are checked against the commands the exported
+  // preamble defines (only where the writer writes that preamble); the
+  // commands the document's own preamble lines define (names owned by the
+  // table, as its keys), and the packages loaded for formulas (bits).
+  int8_t latex_check_formulas;
+  string_table *latex_defined_commands;
+  uint32_t latex_math_packages;
 };
 
 scratch_pad *scratch_pad_new(md_engine *e, int16_t format);

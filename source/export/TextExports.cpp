@@ -1,6 +1,7 @@
 #include "export/TextExports.h"
 
 #include "export/BookExportScreen.h"
+#include "export/LatexPictureCopies.h"
 #include "platform/FileSystem.h"
 #include "platform/TextDecoding.h"
 #include "preview/MarkdownUtilities.h"
@@ -164,10 +165,16 @@ TextExports::FileResult TextExports::writeLatex(const QString &text, const QStri
     // The signs go in before the writer, which declares every character
     // of the text for LaTeX (it has no font for the stand-ins themselves).
     const QString shown = holdsBytes ? TextDecoding::showingBytesOfTheFile(text) : text;
-    return writeExport(
-        MarkdownUtilities::convertMarkdown(shown, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX, documentPath,
-                                           holdsBytes),
-        folder, fileName(title, QStringLiteral("tex")), nullptr);
+    // Pictures pdflatex cannot read are drawn again beside the export.
+    LatexPictureCopies copies(folder);
+    const MarkdownUtilities::PictureCopier copier = [&copies, folder](const QString &path) -> std::optional<QString> {
+        if (folder.isEmpty())
+            return std::nullopt;
+        return copies.copyOf(path);
+    };
+    return writeExport(MarkdownUtilities::convertMarkdown(shown, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX,
+                                                          documentPath, holdsBytes, copier),
+                       folder, fileName(title, QStringLiteral("tex")), nullptr);
 }
 
 QString TextExports::emailPage(const QString &html)

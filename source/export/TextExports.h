@@ -54,6 +54,8 @@ FileResult writeHTML(const QString &text, const QString &documentPath, const QSt
                      const QString &css, bool holdsBytes = false);
 // The LaTeX document of the text, written as `writeHTML` does, with "tex";
 // the bytes of its file a text holds (`holdsBytes`) shown by their signs.
+// Its pictures that pdflatex cannot read (SVG drawings) are drawn into files
+// it reads, in the folder's "pictures" (LatexPictureCopies).
 FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
                       bool holdsBytes = false);
 

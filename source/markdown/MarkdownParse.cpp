@@ -230,21 +230,46 @@ bool MarkdownParse::hasMetadata(qsizetype *length)
     return has;
 }
 
+namespace {
+
+// What the engine's export call writes, as a new string; none when it
+// writes nothing.
+template <typename Export>
+std::optional<QByteArray> exportedText(Export exportInto)
+{
+    DString *out = dstring_new("");
+    if (!out)
+        return std::nullopt;
+    std::optional<QByteArray> result;
+    if (exportInto(out))
+        result = QByteArray(out->buffer, qsizetype(out->length));
+    dstring_free(out, true);
+    return result;
+}
+
+} // namespace
+
 std::optional<QByteArray> MarkdownParse::exportAs(output_format_code format,
                                                   std::optional<output_format_code> rawFormat)
 {
     if (exported_ || !engine_export_supported(format))
         return std::nullopt;
     exported_ = true;
-    DString *out = dstring_new("");
-    if (!out)
-        return std::nullopt;
     // The engine refuses a parse it exported already (through engine()).
-    std::optional<QByteArray> result;
-    if (engine_export_with_raw_format(out, engine_, format, rawFormat.value_or(format)))
-        result = QByteArray(out->buffer, qsizetype(out->length));
-    dstring_free(out, true);
-    return result;
+    return exportedText([&](DString *out) {
+        return engine_export_with_raw_format(out, engine_, format, rawFormat.value_or(format));
+    });
+}
+
+std::optional<QByteArray> MarkdownParse::exportWithPictures(output_format_code format, const docx_settings &settings,
+                                                            const QByteArray &resourceFolder)
+{
+    if (exported_ || !engine_export_supported(format))
+        return std::nullopt;
+    exported_ = true;
+    return exportedText([&](DString *out) {
+        return engine_export_with_pictures(out, engine_, format, &settings, resourceFolder.constData());
+    });
 }
 
 bool MarkdownParse::exportDocx(const docx_settings &settings, const QByteArray &resourceFolder,

@@ -89,6 +89,13 @@ public:
     std::optional<QByteArray> exportAs(output_format_code format,
                                        std::optional<output_format_code> rawFormat = std::nullopt);
 
+    // Writes the tree in the format as exportAs does, with the caller's
+    // settings for the pictures the text names (found in the resource folder
+    // or a granted one): the LaTeX writer asks them for copies of pictures
+    // pdflatex cannot read.
+    std::optional<QByteArray> exportWithPictures(output_format_code format, const docx_settings &settings,
+                                                 const QByteArray &resourceFolder);
+
     // Writes the parts of a DOCX package into the unpacked package folder
     // (copied from the app's resources by the caller). False when a part
     // could not be written, or on a second export.

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -232,26 +233,56 @@ MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &
     return convert(text, extensions, format, filePath, holdsBytes, nullptr);
 }
 
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &text, uint64_t extensions,
+                                                                 output_format_code format, const QString &filePath,
+                                                                 bool holdsBytes, const PictureCopier &copier)
+{
+    return convert(text, extensions, format, filePath, holdsBytes, nullptr, std::nullopt, &copier);
+}
+
+namespace {
+
+// The engine's call for a picture copy: the path of the copy as a new C
+// string, or none.
+char *copyPicture(const char *path, void *context)
+{
+    const auto &copier = *static_cast<const MarkdownUtilities::PictureCopier *>(context);
+    const std::optional<QString> copy = copier(QString::fromUtf8(path));
+    return copy ? strdup(copy->toUtf8().constData()) : nullptr;
+}
+
+} // namespace
+
 MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, uint64_t extensions,
                                                          output_format_code format, const QString &filePath,
                                                          bool holdsBytes, std::optional<QStringList> *blocks,
-                                                         std::optional<output_format_code> rawFormat)
+                                                         std::optional<output_format_code> rawFormat,
+                                                         const PictureCopier *copier)
 {
     if (text.isEmpty())
         return {};
     const QString folder = filePath.isEmpty() ? QString() : QFileInfo(filePath).path();
 
     std::unique_ptr<MarkdownParse> parse;
+    std::optional<QByteArray> output;
     {
-        // Transcluded files may lie in folders the user granted: hold their
-        // access while the engine reads them.
+        // Transcluded files and pictures may lie in folders the user granted:
+        // hold their access while the engine reads them.
         AllowedFolders allowed;
         parse = MarkdownParse::fromWritersText(text, holdsBytes, extensions, 0,
                                                MarkdownParse::Transclusion{folder, allowed.folders(), format});
+        if (!parse)
+            return {std::nullopt, conversionFailed()};
+        // Without a document's folder no picture file is read.
+        if (copier && !folder.isEmpty()) {
+            docx_settings pictures{false, 0, nullptr, nullptr, allowed.folders()};
+            pictures.copy_picture = &copyPicture;
+            pictures.copy_context = const_cast<PictureCopier *>(copier);
+            output = parse->exportWithPictures(format, pictures, folder.toUtf8());
+        } else {
+            output = parse->exportAs(format, rawFormat);
+        }
     }
-    if (!parse)
-        return {std::nullopt, conversionFailed()};
-    std::optional<QByteArray> output = parse->exportAs(format, rawFormat);
     if (!output)
         return {std::nullopt, conversionFailed()};
     if (blocks) {

@@ -44,6 +44,13 @@ public:
     // characters that could stand for bytes are the writer's own and stay.
     static Conversion convertMarkdown(const QString &text, uint64_t extensions, output_format_code format,
                                       const QString &filePath, bool holdsBytes = false);
+    // A copy of the picture file at the path in a form the format's reader
+    // takes (the path of the copy), or none.
+    using PictureCopier = std::function<std::optional<QString>(const QString &path)>;
+    // The same, the writer handing the copier the pictures its reader cannot
+    // take as they are (LaTeX: an SVG drawing, which pdflatex cannot read).
+    static Conversion convertMarkdown(const QString &text, uint64_t extensions, output_format_code format,
+                                      const QString &filePath, bool holdsBytes, const PictureCopier &copier);
     static Conversion convertMarkdownToFullHTML(const QString &text, const QString &filePath, bool holdsBytes = false);
     static Conversion convertMarkdownToBodyHTML(const QString &text, const QString &filePath, bool holdsBytes = false);
     // The body as a book's page holds it: what is marked "{=epub}" instead of
@@ -206,5 +213,6 @@ public:
 private:
     static Conversion convert(const QString &text, uint64_t extensions, output_format_code format,
                               const QString &filePath, bool holdsBytes, std::optional<QStringList> *blocks,
-                              std::optional<output_format_code> rawFormat = std::nullopt);
+                              std::optional<output_format_code> rawFormat = std::nullopt,
+                              const PictureCopier *copier = nullptr);
 };

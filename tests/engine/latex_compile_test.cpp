@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "export_test_support.h"
 #include "latex_characters.h"
+#include "mathjax_commands.h"
 #include "utf8.h"
 #include "wide_table_fixture.h"
 
@@ -467,6 +469,28 @@ class LatexCompile : public testing::Test {
       errors += log.substr(at, 400);
     EXPECT_EQ(status, 0) << "pdflatex failed on " << dir << "/" << name << ".tex:" << errors;
     EXPECT_EQ(access((dir + "/" + name + ".pdf").c_str(), R_OK), 0) << "no PDF for " << name;
+  }
+
+  // Exports the Markdown and compiles it to its end, past errors: every
+  // error, each with the line of the source where it stands; none when
+  // pdflatex builds the document cleanly.
+  std::string compile_errors(const std::string &name, const std::string &markdown, int16_t format) {
+    write(name + ".md", markdown);
+    write(name + ".tex", exported(markdown, ext::full_page_set, format));
+    const std::string command = "cd '" + dir + "' && pdflatex -interaction=nonstopmode " + name + ".tex > " +
+                                name + ".stdout 2>&1 < /dev/null";
+    const int status = std::system(command.c_str());
+    const std::string log = read(dir + "/" + name + ".stdout");
+    std::string errors;
+    for (size_t at = log.find("\n! "); at != std::string::npos && errors.size() < 20000;
+         at = log.find("\n! ", at + 1)) {
+      const size_t line = log.find("\nl.", at);
+      errors += log.substr(at, log.find('\n', at + 1) - at);
+      if (line != std::string::npos) errors += log.substr(line, log.find('\n', line + 1) - line);
+    }
+    if (status != 0 && errors.empty())
+      errors = "pdflatex failed:\n" + log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+    return errors;
   }
 
   // Compiles twice, as a finished document is (its references and its
@@ -1514,6 +1538,217 @@ TEST_F(LatexCompile, LabChapterReachesThePage) {
     }
     const double text_width = run.format == FORMAT_BEAMER ? 364 : 470;  // points
     EXPECT_LE(200.0 / wide_ppi * 72, text_width) << "the wide picture runs past the text";
+  }
+}
+
+// Formulas that name every command and environment the preview's MathJax
+// knows, each with arguments of the kinds it takes and with plain "{x}"
+// ones, inline and displayed (a text command inside \text{...}), in the
+// three document classes. Whatever the preamble does not define, or
+// defines with other arguments, the writer shows as typed: the document
+// builds without an error, and the rest of it is typeset.
+std::vector<std::string> mathjax_formulas() {
+  mathjax_names names;
+  std::string error;
+  EXPECT_TRUE(read_mathjax_names(mathjax_bundle_path(), &names, &error)) << error;
+  // Each once: a command without arguments is the same either way, and
+  // several tables hold some names.
+  std::vector<std::string> formulas;
+  std::set<std::string> seen;
+  const auto add = [&](const std::string &formula) {
+    if (seen.insert(formula).second) formulas.push_back(formula);
+  };
+  for (const mathjax_command &command : names.commands)
+    for (const bool typed : {true, false}) {
+      const std::string use = mathjax_use(command, typed);
+      add(command.text_mode ? "\\text{" + use + "}" : use);
+    }
+  for (const mathjax_command &environment : names.environments)
+    for (const bool typed : {true, false}) add(mathjax_environment_use(environment, typed));
+  return formulas;
+}
+
+// A formula put together by chance from MathJax's commands and
+// environments, characters, scripts, groups, fractions, delimiters, cells
+// and rows, tags and labels, to a depth.
+class random_formulas {
+ public:
+  random_formulas() {
+    mathjax_names names;
+    std::string error;
+    EXPECT_TRUE(read_mathjax_names(mathjax_bundle_path(), &names, &error)) << error;
+    for (const mathjax_command &command : names.commands)
+      for (const bool typed : {true, false}) {
+        const std::string use = mathjax_use(command, typed);
+        uses_.push_back(command.text_mode ? "\\text{" + use + "}" : use);
+      }
+    environments_ = names.environments;
+  }
+
+  std::string formula(int depth = 0) {
+    std::string text;
+    const int pieces = 1 + static_cast<int>(random_() % 3);
+    for (int i = 0; i < pieces; ++i) text += piece(depth);
+    return text;
+  }
+
+ private:
+  std::string piece(int depth) {
+    static const char *const characters[] = {"x", "1", "+", "-", "=", "<", ">", "(", ")", "[",   "]",  ",",
+                                             ";", ".", "!", "?", "'", "/", "*", "|", " ", "\\{", "\\}"};
+    static const char *const loose[] = {"\\over ",    "\\limits", "\\tag{1}",  "\\label{a}", "\\\\", "&",
+                                        "\\nonumber", "\\hline",  "\\choose ", "\\sum",      "\\int"};
+    const unsigned kind = random_() % (depth >= 2 ? 3 : 10);
+    switch (kind) {
+      case 0: return uses_[random_() % uses_.size()];
+      case 1: return characters[random_() % (sizeof characters / sizeof *characters)];
+      case 2: return loose[random_() % (sizeof loose / sizeof *loose)];
+      case 3:
+        return (random_() % 2 ? "^" : "_") +
+               std::string(random_() % 2 ? "x" : "{" + formula(depth + 1) + "}");
+      case 4: return "{" + formula(depth + 1) + "}";
+      case 5:
+        return "\\left(" + formula(depth + 1) + (random_() % 3 ? "" : "\\middle|" + formula(depth + 1)) +
+               "\\right)";
+      case 6: return "\\frac{" + formula(depth + 1) + "}{" + formula(depth + 1) + "}";
+      case 7: return "\\text{" + formula(depth + 1) + "}";
+      default: {
+        const mathjax_command &environment = environments_[random_() % environments_.size()];
+        std::string use = mathjax_environment_use(environment, random_() % 4 != 0);
+        std::string body;
+        const int rows = 1 + static_cast<int>(random_() % 2), cells = 1 + static_cast<int>(random_() % 3);
+        for (int row = 0; row < rows; ++row)
+          for (int cell = 0; cell < cells; ++cell)
+            body += (cell ? " & " : row ? " \\\\ " : "") + formula(depth + 1);
+        const size_t x = use.rfind("x\\end");
+        return use.replace(x, 1, body);
+      }
+    }
+  }
+
+  std::mt19937 random_{getenv("RANDOM_SEED") ? static_cast<unsigned>(atoi(getenv("RANDOM_SEED")))
+                                             : 20240601u};
+  std::vector<std::string> uses_;
+  std::vector<mathjax_command> environments_;
+};
+
+// Formulas put together by chance, in a line, apart, in a table's cell, a
+// heading and a note: each document builds without an error.
+TEST_F(LatexCompile, RandomFormulasBuild) {
+  random_formulas formulas;
+  std::string markdown;
+  for (int i = 0; i < 400; ++i) {
+    if (i % 20 == 0) markdown += "### Formulas $" + formulas.formula() + "$ " + std::to_string(i) + "\n\n";
+    markdown += "In a line $" + formulas.formula() + "$ and apart:\n\n$$" + formulas.formula() + "$$\n\n";
+    if (i % 10 == 5)
+      markdown += "- item $" + formulas.formula() + "$\n- $$" + formulas.formula() + "$$\n\n> quote $" +
+                  formulas.formula() + "$\n>\n> $$" + formulas.formula() + "$$\n\n![caption $" +
+                  formulas.formula() + "$](tiny.png)\n\nTerm $" + formulas.formula() + "$\n: definition $$" +
+                  formulas.formula() + "$$\n\n";
+    if (i % 10 == 0)
+      markdown += "| a | b |\n|---|---|\n| $" + formulas.formula() + "$ | $$" + formulas.formula() +
+                  "$$ |\n\nA note.[^n" + std::to_string(i) + "]\n\n[^n" + std::to_string(i) + "]: $$" +
+                  formulas.formula() + "$$\n\n";
+  }
+  markdown += "### End\n\nThe formulas end here.\n\n{{TOC}}\n";
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("random-formulas-") + run.name;
+    EXPECT_EQ(compile_errors(name, markdown, run.format), "");
+    // The second run reads the headings back from the contents.
+    if (run.format == FORMAT_LATEX) {
+      EXPECT_EQ(compile_errors(name, markdown, run.format), "");
+    }
+    EXPECT_NE(collapsed(pdf_text(name)).find("The formulas end here."), std::string::npos);
+  }
+}
+
+TEST_F(LatexCompile, EveryMathJaxCommandBuilds) {
+  const std::vector<std::string> formulas = mathjax_formulas();
+  ASSERT_GT(formulas.size(), 1500u) << "the bundle's tables were not read";
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    // Slides show what stands in frames: a frame for every few formulas.
+    std::string markdown;
+    for (size_t i = 0; i < formulas.size(); ++i) {
+      if (i % 24 == 0) markdown += "### Formulas " + std::to_string(i) + "\n\n";
+      // Slides set no heading below a frame's title.
+      if (run.format != FORMAT_BEAMER) markdown += "#### Heading $" + formulas[i] + "$\n\n";
+      markdown += "In a line $" + formulas[i] + "$ and apart:\n\n$$" + formulas[i] + "$$\n\n";
+    }
+    markdown += "### End\n\nThe formulas end here.\n\n{{TOC}}\n";
+    const std::string name = std::string("mathjax-") + run.name;
+    EXPECT_EQ(compile_errors(name, markdown, run.format), "");
+    // The second run reads the headings back from the contents.
+    if (run.format == FORMAT_LATEX) {
+      EXPECT_EQ(compile_errors(name, markdown, run.format), "");
+    }
+    EXPECT_NE(collapsed(pdf_text(name)).find("The formulas end here."), std::string::npos);
+  }
+}
+
+// Lines longer than TeX reads whole: a paragraph of 390 kB typed without a
+// line end, a formula of 1 MB (which TeX could not hold: it is shown as
+// typed, in paragraphs), the typed source of 10,000 nested braces, and a
+// code line of 250 kB. Each document builds, its text on the page.
+TEST_F(LatexCompile, LongLinesBuild) {
+  std::string paragraph = "Start of the paragraph.";
+  for (int i = 0; paragraph.size() < 390000; ++i) paragraph += " word" + std::to_string(i % 97) + " 50% a_b";
+  std::string formula = "$$";
+  for (int i = 0; formula.size() < 1000000; ++i) formula += (i ? "+x_{" : "x_{") + std::to_string(i) + "}";
+  const std::string cases[] = {
+      paragraph + " End of the paragraph.",
+      "Before the formula.\n\n" + formula + "$$\n\nAfter the formula.",
+      "Deep $" + std::string(10000, '{') + "x" + std::string(10000, '}') + "$ end of the deep formula.",
+      "Code:\n\n```\nstart " + std::string(250000, 'a') + " end\n```\n\nAfter the code.",
+  };
+  const char *const shown[][2] = {{"Start of the paragraph.", "End of the paragraph."},
+                                  {"Before the formula.", "After the formula."},
+                                  {"Deep", "end of the deep formula."},
+                                  {"start", "After the code."}};
+  for (size_t i = 0; i < sizeof cases / sizeof *cases; ++i) {
+    const std::string name = "long-line-" + std::to_string(i);
+    compile(name, (cases[i] + "\n").c_str(), FORMAT_LATEX, app_set);
+    if (HasFailure()) return;
+    const std::string text = pdf_text(name);
+    for (const char *words : shown[i])
+      EXPECT_NE(text.find(words), std::string::npos) << words << " is not on the page";
+  }
+}
+
+// A formula written as typed stands apart from the paragraphs around it,
+// as its display would: they stay two paragraphs.
+TEST_F(LatexCompile, FormulaShownAsTypedKeepsParagraphsApart) {
+  compile("apart", "First words before.\n$$\\frac{1}{2$$\nLast words after.\n\nText $\\foo(x)$ in a line.\n",
+          FORMAT_LATEX, app_set);
+  if (HasFailure()) return;
+  const std::vector<placed_word> words = pdf_words("apart");
+  const auto line_of = [&](const char *word) {
+    for (const placed_word &placed : words)
+      if (placed.text == word) return placed.y_min;
+    ADD_FAILURE() << word << " is not on the page";
+    return -1.0;
+  };
+  const double before = line_of("before."), formula = line_of("$$\\frac{1}{2$$"), after = line_of("Last");
+  EXPECT_GT(formula, before + 5);
+  EXPECT_GT(after, formula + 5);
+  // In a line, the source stays in its line.
+  EXPECT_NEAR(line_of("Text"), line_of("$\\foo(x)$"), 3);
+}
+
+// A picture pdflatex cannot read, where no copy of it can be made: the
+// document builds and names the picture as not shown.
+TEST_F(LatexCompile, PictureThatCannotBeReadIsNamed) {
+  write("lattice.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("svg-") + run.name;
+    compile(name, "### Lattice\n\n![The lattice](lattice.svg)\n\nA dot ![dot](lattice.svg) in a line.\n",
+            run.format, app_set);
+    if (HasFailure()) return;
+    const std::string text = collapsed(pdf_text(name));
+    EXPECT_NE(text.find("Picture not shown: lattice.svg"), std::string::npos) << text;
+    EXPECT_NE(text.find("A dot Picture not shown: lattice.svg in a line."), std::string::npos) << text;
   }
 }
 

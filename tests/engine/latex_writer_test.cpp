@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include "docx_writer.h"
 
 #include "export_test_support.h"
 
@@ -245,9 +249,11 @@ TEST(LatexWriter, FormulasTeXCannotReadAreShownAsTyped) {
   const std::string deep_matrix = "$$" + repeated("\\pmatrix{", 1000) + "x" + repeated("}", 1000) + "$$\n";
   const std::string deep_braces = "$" + repeated("{", 250) + "x" + repeated("}", 250) + "$\n";
   expect_latex({
+      // A display's source stands apart, as the display would.
       {"$$\\begin{split} a &= b \\\\ &= d$$\n", 0, FORMAT_LATEX,
-       "\\texttt{\\$\\$\\textbackslash{}begin\\{\\sourcebreak{}split\\}\\sourcebreak{} a \\&= b "
-       "\\textbackslash{}\\textbackslash{} \\&= d\\$\\$}"},
+       "\\begin{center}\n\\texttt{\\$\\$\\textbackslash{}begin\\{\\sourcebreak{}split\\}\\sourcebreak{} a "
+       "\\&= b "
+       "\\textbackslash{}\\textbackslash{} \\&= d\\$\\$}\n\\end{center}"},
       {"$\\frac{a}{b$ and \\\\(\\left( x\\\\)\n", 0, FORMAT_LATEX,
        "\\texttt{\\$\\textbackslash{}frac\\{\\sourcebreak{}a\\}\\sourcebreak{}\\{\\sourcebreak{}b\\$} and "
        "\\texttt{\\textbackslash{}\\textbackslash{}(\\textbackslash{}left( x\\textbackslash{}\\textbackslash{})}"},
@@ -259,7 +265,8 @@ TEST(LatexWriter, FormulasTeXCannotReadAreShownAsTyped) {
       // A comment to the formula's end, a parameter character, a math
       // delimiter and a blank line; lines run on, dashes stay apart.
       {"$50%$ $a # b$ $$a \\] b$$ $$a\n\nb$$ $$a --\nb$$\n", 0, FORMAT_LATEX,
-       "\\texttt{\\$50\\%\\$} \\texttt{\\$a \\# b\\$} \\texttt{\\$\\$a \\textbackslash{}] b\\$\\$}",
+       "\\texttt{\\$50\\%\\$} \\texttt{\\$a \\# b\\$} \\begin{center}\n\\texttt{\\$\\$a \\textbackslash{}] "
+       "b\\$\\$}\n\\end{center}",
        true},
       {deep_matrix.c_str(), 0, FORMAT_LATEX,
        "\\texttt{\\$\\$\\textbackslash{}pmatrix\\{\\sourcebreak{}\\textbackslash{}pmatrix\\{", true},
@@ -280,6 +287,222 @@ TEST(LatexWriter, FormulasTeXCannotReadAreShownAsTyped) {
             "\\[" + repeated("\\begin{pmatrix}", 30) + "x" + repeated("\\end{pmatrix}", 30) + "\\]");
   const std::string braces = repeated("{", 150) + "x" + repeated("}", 150);
   EXPECT_EQ(exported("$" + braces + "$\n", 0, FORMAT_LATEX), "$" + braces + "$");
+}
+
+// In a whole document, whose preamble the writer writes, a formula naming
+// a command or an environment that preamble does not define, or one with
+// arguments it does not take, or where it cannot stand, is shown as typed:
+// pdflatex would stop at it, or a slide drop it without a word.
+TEST(LatexWriter, FormulasTheDocumentCannotTypesetAreShownAsTyped) {
+  const struct {
+    const char *formula;
+    bool typeset;
+  } cases[] = {
+      {"\\frac{1}{2}", true},
+      {"\\foo(x)", false},
+      {"\\mycmd{a}", false},
+      {"\\begin{mymatrix}x\\end{mymatrix}", false},
+      {"\\begin{pmatrix}a&b\\\\c&d\\end{pmatrix}", true},
+      // Arguments of the wrong kind.
+      {"\\hspace{1em}", true},
+      {"\\hspace{x}", false},
+      {"\\color{red} x", true},
+      {"\\color{x} x", false},
+      {"\\big( x \\big)", true},
+      {"\\big{x}", false},
+      {"\\sqrt[3]{x}", true},
+      {"\\kern1em x \\mkern 3mu", true},
+      {"\\mkern 3pt", false},
+      // Where a command may stand.
+      {"\\sum\\limits_a", true},
+      {"x\\limits_a", false},
+      {"{a \\over b}", true},
+      {"a \\over b \\over c", false},
+      {"\\frac{a \\over b}{c}", false},
+      {"x^a_b", true},
+      {"x^a^b", false},
+      {"x'^a", true},
+      {"x^a'", false},
+      {"\\begin{cases}a&b\\end{cases}", true},
+      {"\\begin{cases}a&b&c\\end{cases}", false},
+      {"\\begin{array}{cc}a&b\\\\\\hline c&d\\end{array}", true},
+      {"\\begin{array}{c}a&b\\end{array}", false},
+      {"a & b", false},
+      {"a \\\\ b", false},
+      {"\\hline", false},
+      {"\\text{\\alpha}", false},
+      {"\\text{if \\(x\\)}", false},
+      {"\\text{a \\textbf{b}}", true},
+      {"\\alpha\\textbackslash", false},
+  };
+  for (const auto &c : cases) {
+    const std::string formula = std::string("$") + c.formula + "$";
+    const std::string out = exported("Text " + formula + " end.\n", document, FORMAT_LATEX);
+    EXPECT_EQ(out.find("Text " + formula + " end."), c.typeset ? out.find("Text $") : std::string::npos)
+        << formula << ":\n"
+        << out.substr(out.find("\\begin{document}"));
+    EXPECT_EQ(out.find("\\texttt{"), c.typeset ? std::string::npos : out.find("Text \\texttt{") + 5)
+        << formula;
+  }
+
+  expect_latex({
+      // Packages that give a formula's commands are loaded for it.
+      {"$\\cancel{x} \\upalpha \\degree \\bra{x}$\n", document, FORMAT_LATEX,
+       "\\usepackage{cancel}\n\\usepackage{upgreek}\n\\usepackage{gensymb}\n\\usepackage{braket}\n", true},
+      // The document's own preamble lines define commands and
+      // environments; lines that load a package may define anything.
+      {"LaTeX Header: \\newcommand{\\mycmd}[1]{#1} \\DeclareMathOperator*{\\argmax}{arg\\,max}\n\n"
+       "$\\mycmd{a} \\argmax_x$\n",
+       document, FORMAT_LATEX, "$\\mycmd{a} \\argmax_x$", true},
+      {"LaTeX Header: \\newenvironment{mymatrix}{}{}\n\n$\\begin{mymatrix}\\foo\\end{mymatrix}$\n", document,
+       FORMAT_LATEX, "$\\begin{mymatrix}\\foo\\end{mymatrix}$", true},
+      {"LaTeX Header: \\usepackage{physics}\n\n$\\dv{x}{y}$\n", document, FORMAT_LATEX, "$\\dv{x}{y}$", true},
+      // A preamble of the author's own, and a body without one, are not
+      // the writer's to know.
+      {"LaTeX Config: article\n\n$\\foo(x)$\n", document, FORMAT_LATEX, "$\\foo(x)$", true},
+      {"$\\foo(x)$\n", 0, FORMAT_LATEX, "$\\foo(x)$"},
+      // Slides and books alike.
+      {"### Slide\n\n$\\foo(x)$\n", document, FORMAT_BEAMER, "\\texttt{\\$\\textbackslash{}foo(x)\\$}", true},
+      {"$\\foo(x)$\n", document, FORMAT_MEMOIR, "\\texttt{\\$\\textbackslash{}foo(x)\\$}", true},
+      // A display's source stands apart from the text around it; a
+      // display environment stands only where a display can.
+      {"Before.\n$$\\foo{1}$$\nAfter.\n", document, FORMAT_LATEX,
+       "Before.\n\\begin{center}\n\\texttt{\\$\\$\\textbackslash{}foo\\{\\sourcebreak{}1\\}\\sourcebreak{}\\$"
+       "\\$}\n"
+       "\\end{center}\nAfter.",
+       true},
+      {"| $$\\begin{align}a\\end{align}$$ |\n|---|\n", document, FORMAT_LATEX,
+       " \\texttt{\\$\\$\\textbackslash{}begin\\{\\sourcebreak{}align", true},
+      // A heading's formula: the outline shows it as typed; what breaks in
+      // a heading is shown as typed there.
+      {"# Rate $\\frac{a}{b}$\n", document, FORMAT_LATEX,
+       "\\part{Rate \\texorpdfstring{$\\frac{a}{b}$}{\\$\\textbackslash{}frac\\{a\\}\\{b\\}\\$}}", true},
+      {"# $\\overbrace{a}$\n\n$\\overbrace{a}$\n", document, FORMAT_LATEX,
+       "\\part{\\texttt{\\$\\textbackslash{}overbrace\\{\\sourcebreak{}a\\}\\sourcebreak{}\\$}}", true},
+      // An inline formula's tag stands beside it.
+      {"$a \\tag{2}$ and $\\begin{split}a&=b\\end{split}$\n", document, FORMAT_LATEX,
+       "$a \\qquad(2)$ and $\\begin{aligned}a&=b\\end{aligned}$", true},
+  });
+}
+
+// Formulas as they are commonly written stay formulas.
+TEST(LatexWriter, CommonFormulasAreTypeset) {
+  for (const char *formula : {"x^2",
+                              "\\sum_{i=1}^n i",
+                              "\\int_0^1 f(x)\\,dx",
+                              "\\mathbb{R}",
+                              "\\left(\\frac{a}{b}\\right)",
+                              "\\text{if } x",
+                              "\\bm{x}",
+                              "\\lim_{x\\to0} f",
+                              "\\operatorname{sgn}(x)",
+                              "\\overline{AB}",
+                              "\\{x \\mid x>0\\}",
+                              "a \\pmod{n}",
+                              "\\binom{n}{k}",
+                              "\\|x\\|",
+                              "f''(x)",
+                              "\\lt \\gt",
+                              "\\rm d",
+                              "\\underbrace{a+b}_{n}",
+                              "x_{i,j}^{2}",
+                              "\\xrightarrow{f}",
+                              "\\langle x, y \\rangle",
+                              "\\mathbf{x}^\\top",
+                              "1{,}000",
+                              "\\Re z",
+                              "\\div",
+                              "\\begin{aligned} f(x) &= x^2 \\\\ &\\le 1 \\end{aligned}"}) {
+    const std::string out = exported(std::string("$") + formula + "$\n", document, FORMAT_LATEX);
+    EXPECT_NE(out.find(std::string("$") + formula + "$"), std::string::npos) << formula;
+  }
+  for (const char *display :
+       {"\\begin{align}a&=b\\\\c&=d\\end{align}", "\\begin{equation} a = b \\end{equation}"}) {
+    const std::string out = exported(std::string("$$") + display + "$$\n", document, FORMAT_LATEX);
+    EXPECT_NE(out.find(display), std::string::npos) << display;
+  }
+  for (const char *display : {"\\begin{cases}1&x>0\\\\0&\\text{else}\\end{cases}", "x \\tag{1}",
+                              "E = mc^2 \\label{eq:e}", "\\begin{split}a&=b\\\\&=c\\end{split}",
+                              "\\begin{array}{c|c} a & b \\\\ \\hline c & d \\end{array}"}) {
+    const std::string out = exported(std::string("$$") + display + "$$\n", document, FORMAT_LATEX);
+    EXPECT_NE(out.find(std::string("\\[") + display + "\\]"), std::string::npos) << display;
+  }
+}
+
+// TeX reads a line into a buffer of 200,000 bytes: lines longer than a
+// few thousand bytes are broken where the line end reads as what stood
+// there, a code line too long for a listing is typewriter text.
+TEST(LatexWriter, LongLinesAreBroken) {
+  std::string paragraph, formula = "$$", deep = "$" + repeated("{", 10000) + "x" + repeated("}", 10000) + "$",
+                         code = "```\n" + repeated("a", 250000) + "\n```\n";
+  for (int i = 0; i < 40000; ++i) paragraph += "word" + std::to_string(i % 10) + (i % 7 ? " " : "_% ");
+  for (int i = 0; i < 90000; ++i) formula += (i ? "+x_{" : "x_{") + std::to_string(i) + "}";
+  formula += "$$";
+  for (const std::string &markdown : {paragraph, formula, deep, code}) {
+    const std::string out = exported(markdown + "\n", document, FORMAT_LATEX);
+    size_t longest = 0;
+    for (size_t at = 0; at < out.size();) {
+      const size_t end = std::min(out.find('\n', at), out.size());
+      longest = std::max(longest, end - at);
+      at = end + 1;
+    }
+    EXPECT_LE(longest, 10001u) << markdown.substr(0, 40);
+  }
+  // A space becomes the line end; elsewhere a comment joins the lines.
+  const std::string out = exported(paragraph + "\n", 0, FORMAT_LATEX);
+  std::string joined;
+  for (size_t at = 0; at < out.size(); ++at) {
+    if (out.compare(at, 2, "%\n") == 0 && (at == 0 || out[at - 1] != '\\')) {
+      ++at;
+      continue;
+    }
+    joined += out[at] == '\n' ? ' ' : out[at];
+  }
+  std::string escaped;
+  for (const char c : paragraph) escaped += c == '_' || c == '%' ? std::string("\\") + c : std::string(1, c);
+  EXPECT_EQ(joined, escaped.substr(0, escaped.size() - 1));
+  EXPECT_NE(exported(code, document, FORMAT_LATEX).find("{\\ttfamily\\raggedright\n\\mbox{}aaaa"),
+            std::string::npos);
+}
+
+// A picture pdflatex cannot read (an SVG drawing) is the copy the caller
+// makes of it, or else named in the text as not shown.
+TEST(LatexWriter, PicturesPdflatexCannotRead) {
+  expect_latex({
+      {"![Lattice](lattice.svg)\n", document, FORMAT_LATEX,
+       "\\centering\n\\fbox{\\textit{Picture not shown:} \\texttt{lattice.svg}}\n\\caption{Lattice}", true},
+      {"A ![dot](a%20dot.gif) b\n", 0, FORMAT_LATEX,
+       "A \\fbox{\\textit{Picture not shown:} \\texttt{a dot.gif}} b"},
+      {"A ![dot](dot.png) b\n", 0, FORMAT_LATEX, "A \\naturalpicture{\\includegraphics{dot.png}} b"},
+  });
+
+  const char *tmp = getenv("TMPDIR");
+  std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/latex-pictures-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string drawing = folder + "/lattice.svg";
+  FILE *file = fopen(drawing.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fputs("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>", file);
+  fclose(file);
+  std::string asked;
+  docx_settings settings{false, 0, nullptr, nullptr, nullptr};
+  settings.copy_picture = [](const char *path, void *context) -> char * {
+    *static_cast<std::string *>(context) = path;
+    return strdup("/copies/lattice 1.pdf");
+  };
+  settings.copy_context = &asked;
+  parsed p("![Lattice](lattice.svg) and ![Gone](gone.svg)\n", 0);
+  DString *out = dstring_new(nullptr);
+  engine_export_with_pictures(out, p.e(), FORMAT_LATEX, &settings, folder.c_str());
+  const std::string latex(out->buffer, out->length);
+  dstring_free(out, true);
+  char *real = realpath(drawing.c_str(), nullptr);
+  EXPECT_EQ(asked, real);
+  free(real);
+  EXPECT_NE(latex.find("\\includegraphics{/copies/lattice 1.pdf}"), std::string::npos) << latex;
+  EXPECT_NE(latex.find("\\texttt{gone.svg}"), std::string::npos) << latex;
+  unlink(drawing.c_str());
+  rmdir(folder.c_str());
 }
 
 // A table in the text is a long table: it runs over pages, its head on
@@ -688,7 +911,7 @@ TEST(LatexWriter, DocumentFrame) {
 
   expect_latex({
       {"Title: T\n\nx\n", notes | ext::snippet, FORMAT_LATEX, "x"},
-      {"x\n", ext::complete_document, FORMAT_MEMOIR, "\\documentclass[12pt]{memoir}\n", true},
+      {"x\n", ext::complete_document, FORMAT_MEMOIR, "\\documentclass[12pt,oldfontcommands]{memoir}\n", true},
       {"x\n", ext::complete_document, FORMAT_BEAMER, "\\documentclass[12pt]{beamer}\n", true},
       {"x\n", ext::complete_document, FORMAT_BEAMER, "\\begin{document}\n\n\\mode*\n\n", true},
       // A leader or begin file brings the class and the preamble.

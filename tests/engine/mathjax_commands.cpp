@@ -24,11 +24,32 @@ size_t string_end(const std::string &s, size_t at) {
   return s.size();
 }
 
-// The value of a string literal at `at`, its escapes read ("\\" is a
-// backslash, "\u2a0c" the character's UTF-8).
+void put_utf8(std::string *out, unsigned code) {
+  if (code < 0x80) {
+    *out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    *out += static_cast<char>(0xC0 | code >> 6);
+    *out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    *out += static_cast<char>(0xE0 | code >> 12);
+    *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    *out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | code >> 18);
+    *out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+    *out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+    *out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+// The value of a string literal at `at`, its escapes read: "\\" is a
+// backslash, "\u2a0c" and "\xa0" the character in UTF-8.
 std::string string_value(const std::string &s, size_t at) {
   std::string value;
   const size_t end = string_end(s, at) - 1;
+  const auto hex = [&](size_t from, size_t digits) {
+    return static_cast<unsigned>(std::stoul(s.substr(from, digits), nullptr, 16));
+  };
   for (size_t i = at + 1; i < end; ++i) {
     if (s[i] != '\\') {
       value += s[i];
@@ -36,20 +57,16 @@ std::string string_value(const std::string &s, size_t at) {
     }
     const char c = s[++i];
     if (c == 'u' && i + 4 < end) {
-      const unsigned code = static_cast<unsigned>(std::stoul(s.substr(i + 1, 4), nullptr, 16));
+      unsigned code = hex(i + 1, 4);
       i += 4;
-      if (code < 0x80) {
-        value += static_cast<char>(code);
-      } else if (code < 0x800) {
-        value += static_cast<char>(0xC0 | code >> 6);
-        value += static_cast<char>(0x80 | (code & 0x3F));
-      } else {
-        value += static_cast<char>(0xE0 | code >> 12);
-        value += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        value += static_cast<char>(0x80 | (code & 0x3F));
+      // A character beyond the first plane is two escapes.
+      if (code >= 0xD800 && code < 0xDC00 && i + 6 < end && s.compare(i + 1, 2, "\\u") == 0) {
+        code = 0x10000 + ((code - 0xD800) << 10) + (hex(i + 3, 4) - 0xDC00);
+        i += 6;
       }
+      put_utf8(&value, code);
     } else if (c == 'x' && i + 2 < end) {
-      value += static_cast<char>(std::stoul(s.substr(i + 1, 2), nullptr, 16));
+      put_utf8(&value, hex(i + 1, 2));
       i += 2;
     } else if (c == 'n') {
       value += '\n';

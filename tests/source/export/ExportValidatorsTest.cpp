@@ -6,6 +6,7 @@
 #include "settings/PreferenceKeys.h"
 
 #include <QDir>
+#include <QPdfDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWebEnginePage>
@@ -79,6 +80,48 @@ private Q_SLOTS:
         const QString log = QString::fromUtf8(tex.readAllStandardOutput());
         QVERIFY2(tex.exitCode() == 0, qPrintable(log.right(3000)));
         QVERIFY(QFileInfo(folder.filePath("Rich Sample.pdf")).size() > 0);
+    }
+
+    // An SVG drawing, which pdflatex cannot read, is drawn into a PDF beside
+    // the export: the typeset page shows it, in a figure and in a line.
+    void latexSvgPicture()
+    {
+        QTemporaryDir documents;
+        QTemporaryDir folder;
+        QFile drawing(documents.filePath("lattice.svg"));
+        QVERIFY(drawing.open(QIODevice::WriteOnly));
+        drawing.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"240\" height=\"120\">"
+                      "<rect width=\"240\" height=\"120\" fill=\"#ff0000\"/></svg>");
+        drawing.close();
+        const QString document = documents.filePath("Lattice Notes.md");
+        const auto latex =
+            TextExports::writeLatex("![Lattice](lattice.svg)\n\nA small one ![dot](lattice.svg \"dot\") in a line.\n",
+                                    document, folder.path(), "Lattice Notes");
+        QVERIFY(latex.path);
+        const QString copy = QDir(folder.path()).filePath("pictures/lattice.pdf");
+        QVERIFY(QFileInfo(copy).size() > 0);
+        QVERIFY(QString::fromUtf8(fileContents(*latex.path)).contains("pictures/lattice.pdf"));
+
+        QProcess tex;
+        tex.setWorkingDirectory(documents.path());
+        tex.start("pdflatex",
+                  {"-halt-on-error", "-interaction=nonstopmode", "-output-directory", folder.path(), *latex.path});
+        QVERIFY(tex.waitForFinished(300000));
+        QVERIFY2(tex.exitCode() == 0, qPrintable(QString::fromUtf8(tex.readAllStandardOutput()).right(3000)));
+
+        // The drawing's red stands on the page: the figure's 180 by 90
+        // points and the line's copy, at 72 to the inch a pixel a point.
+        QPdfDocument pdf;
+        QCOMPARE(pdf.load(folder.filePath("Lattice Notes.pdf")), QPdfDocument::Error::None);
+        const QSizeF page = pdf.pagePointSize(0);
+        const QImage image = pdf.render(0, page.toSize());
+        qsizetype red = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor color = image.pixelColor(x, y);
+                red += color.red() > 200 && color.green() < 60 && color.blue() < 60;
+            }
+        QVERIFY2(red > 2 * 180 * 90 * 9 / 10, qPrintable(QString::number(red)));
     }
 };
 
