@@ -19,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ReplaceAllPopover;
 class TextSearchView;
 
 // The search bar's logic: it searches the editor's text for the typed
@@ -96,7 +97,15 @@ public:
     void prevSearchPosition();
     // Replaces the current match with the replace field's text.
     void replace();
-    // Replaces every match with the replace field's text, as one change.
+    // Replace All waits for the writer's yes: it is offered only in replace
+    // mode (the replace field shown) with matches to replace, and asks
+    // first, over the Replace All button. What the menus, the key and the
+    // button all open.
+    bool canReplaceAll() const;
+    ReplaceAllPopover *showReplaceAllPopover();
+    ReplaceAllPopover *replaceAllPopover() const;
+    // Replaces every match with the replace field's text, as one change
+    // (the question's answer); nothing while the replace field is hidden.
     void replaceAll();
     // Closes the bar: the fields give up the focus (their texts are kept)
     // and the delegate takes the bar down.
@@ -154,4 +163,5 @@ private:
     bool searchKeepsThePlace_ = false;
     bool followPosted_ = false;
     QMetaObject::Connection textChanges_;
+    QPointer<ReplaceAllPopover> replaceAllPopover_;
 };

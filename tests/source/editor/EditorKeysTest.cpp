@@ -11,12 +11,14 @@
 #include "EditorFixture.h"
 
 #include "editor/AccessoryButton.h"
+#include "editor/ReplaceAllPopover.h"
 #include "editor/SmallAccessoryInputView.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/ButtonKeys.h"
 #include "platform/DialogFocus.h"
+#include "platform/MenuBuilder.h"
 #include "platform/UserDefaults.h"
 #include "settings/EditingOptionsViewController.h"
 #include "settings/FontManager.h"
@@ -48,6 +50,7 @@
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -262,6 +265,31 @@ QList<qreal> referenceTops(TextView *view)
     return blockTops(view);
 }
 
+// The search bar opened by Ctrl+F on the text, its field with the
+// keyboard.
+TextSearchController *openSearchBarByKeys(Editor &editor)
+{
+    QTest::keyClick(editor.mainWindow->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    if (!bar || !QTest::qWaitFor([bar] { return QApplication::focusWidget() == bar->searchField(); }))
+        return nullptr;
+    return bar;
+}
+
+// Ctrl+Alt+F with the text the window system gives it (a control
+// character, which no field types).
+void pressReplaceAllKey(QWindow *window)
+{
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_F, QStringLiteral("\x06"),
+                        Qt::ControlModifier | Qt::AltModifier);
+}
+
+void typeKeys(QWindow *window, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window, character.toLatin1());
+}
+
 } // namespace
 
 class EditorKeysTest : public QObject {
@@ -317,6 +345,7 @@ private Q_SLOTS:
     void theViewShowsTheCaretAfterABigPaste();
     void replaceAllKeepsTheCaretsLineInView_data();
     void replaceAllKeepsTheCaretsLineInView();
+    void replaceAllAsksFirstAndOnlyInReplaceMode();
     void theSettingsOpenWithTheFirstRowRinged();
     void printingToAFileProposesTheDocumentsName_data();
     void printingToAFileProposesTheDocumentsName();
@@ -2002,7 +2031,11 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
     const auto caretLineKept = [&] { return std::abs(view->cursorRect().top() - caretTop) <= lineHeight; };
 
     QSignalSpy searched(bar, &TextSearchController::searchResultTaken);
-    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    pressReplaceAllKey(window);
+    QTRY_VERIFY(bar->replaceAllPopover()
+                && QApplication::focusWidget() == bar->replaceAllPopover()->confirmButton());
+    QVERIFY(QTest::qWaitForWindowExposed(bar->replaceAllPopover()));
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Return);
     QString replaced = original;
     replaced.replace(QStringLiteral("longerword"), replacement);
     QCOMPARE(view->text(), replaced);
@@ -2050,6 +2083,104 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
     QTRY_VERIFY2(caretLineKept(), qPrintable(QStringLiteral("redo: caret from %1 to %2").arg(caretTop).arg(view->cursorRect().top())));
     QVERIFY(settle());
     QVERIFY(caretLineKept());
+}
+
+// Replace All never changes the text without the writer's yes. In Search
+// mode (only the search field shown) neither Ctrl+Alt+F nor the Edit menu's
+// Replace All does anything, and the file is saved as it was. In replace
+// mode the key, the menu's command and the bar's Replace All button all ask
+// first, over the button, the keyboard on the answer: Escape leaves the
+// text alone, Return replaces every match, undone by one Ctrl+Z.
+void EditorKeysTest::replaceAllAsksFirstAndOnlyInReplaceMode()
+{
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchUsesReplace(false);
+    Preferences::setSearchString(QString());
+    Preferences::setReplaceString(QString());
+    const QByteArray original = "the cat sat on the cat mat\n";
+    TextView *view = openForEditing(editor, original);
+    QVERIFY(view);
+    QWindow *window = editor.mainWindow->windowHandle();
+    TextSearchController *bar = openSearchBarByKeys(editor);
+    QVERIFY(bar);
+    typeKeys(window, QStringLiteral("cat"));
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QTRY_COMPARE(bar->counterLabel()->text(), QStringLiteral("2 "));
+    QVERIFY(!bar->replaceField()->isVisible());
+    QAction *menuItem = MenuBuilder::actionFor(editor.mainWindow.get(), Command::replaceAll);
+    QVERIFY(menuItem);
+    const auto offered = [&] {
+        MenuBuilder::validateCommands(editor.mainWindow.get());
+        return menuItem->isEnabled();
+    };
+
+    // Search mode.
+    QVERIFY(!offered());
+    pressReplaceAllKey(window);
+    QVERIFY(settle());
+    QVERIFY(!bar->replaceAllPopover());
+    QCOMPARE(view->text(), QString::fromUtf8(original));
+    QCOMPARE(editor.notice(), QString());
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile(original));
+
+    // Replace mode, as the options menu switches it.
+    Preferences::setSearchUsesReplace(true);
+    bar->textSearchControllerSearchModeDidChange();
+    QTRY_VERIFY(bar->replaceField()->isVisible());
+    bar->replaceField()->setFocus(Qt::TabFocusReason);
+    typeKeys(window, QStringLiteral("dog"));
+    QVERIFY(offered());
+    const auto asked = [&]() -> ReplaceAllPopover * {
+        ReplaceAllPopover *popover = bar->replaceAllPopover();
+        if (!popover || !QTest::qWaitForWindowExposed(popover)
+            || !QTest::qWaitFor([popover] { return QApplication::focusWidget() == popover->confirmButton(); }))
+            return nullptr;
+        return popover;
+    };
+    pressReplaceAllKey(window);
+    ReplaceAllPopover *popover = asked();
+    QVERIFY(popover);
+    QCOMPARE(popover->questionLabel()->text(), QStringLiteral("Replace every match of “cat” with “dog”?"));
+    const QRect button(bar->view()->replaceAllButton()->mapToGlobal(QPoint(0, 0)),
+                       bar->view()->replaceAllButton()->size());
+    // Over the Replace All button (give or take the frame a window system
+    // adds).
+    QVERIFY2(std::abs(popover->geometry().bottom() + 1 - button.top()) <= 4,
+             qPrintable(QStringLiteral("popover ends at %1, the button starts at %2")
+                            .arg(popover->geometry().bottom() + 1)
+                            .arg(button.top())));
+    QCOMPARE(view->text(), QString::fromUtf8(original));
+    takeScreenshot(QStringLiteral("replace-all-question"));
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!bar->replaceAllPopover());
+    QTRY_COMPARE(QApplication::focusWidget(), bar->replaceField());
+    QCOMPARE(view->text(), QString::fromUtf8(original));
+
+    // The Edit menu's Replace All, chosen by the keys, and the button ask
+    // the same.
+    QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
+    QMenu *edit = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(edit && edit->actions().contains(menuItem));
+    while (edit->activeAction() != menuItem)
+        QTest::keyClick(edit->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(edit->windowHandle(), Qt::Key_Return);
+    QVERIFY(asked());
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!bar->replaceAllPopover());
+    QTRY_COMPARE(QApplication::focusWidget(), bar->replaceField());
+    QTest::mouseClick(bar->view()->replaceAllButton(), Qt::LeftButton);
+    QVERIFY(asked());
+    QCOMPARE(view->text(), QString::fromUtf8(original));
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Return);
+    QCOMPARE(view->text(), QStringLiteral("the dog sat on the dog mat\n"));
+    QCOMPARE(editor.notice(), QStringLiteral("2 Matches Replaced"));
+    QTRY_VERIFY(!bar->replaceAllPopover());
+    QTRY_COMPARE(QApplication::focusWidget(), bar->replaceField());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    undo(view);
+    QCOMPARE(view->text(), QString::fromUtf8(original));
 }
 
 // The settings open with the keyboard on the first row of their page,
