@@ -201,7 +201,7 @@ void TextSearchController::searchFor(const QString &string,
             return LiteralSearch::findAll(text, string, sensitivity,
                                           [&current, generation] { return current->load() != generation; });
         },
-        [guard, text, string, generation,
+        [guard, text, string, sensitivity, generation,
          completion = std::move(completion)](const std::optional<QList<TextRange>> &matches) {
             if (!guard || guard->generation_ != generation || !matches)
                 return; // superseded
@@ -212,6 +212,8 @@ void TextSearchController::searchFor(const QString &string,
                 guard->searchFor(string, completion);
                 return;
             }
+            guard->resultsString_ = string;
+            guard->resultsSensitivity_ = sensitivity;
             completion(*matches);
         });
 }
@@ -253,6 +255,19 @@ void TextSearchController::prevSearchPosition() { stepToMatch(-1); }
 void TextSearchController::stepToMatch(int step)
 {
     TextSearchControllerDelegate *delegate = delegate_.get();
+    if (awaitsTheTermsMatches()) {
+        // The matches at hand are not the term's yet: it is searched now,
+        // and its first match after the top of the view is shown (or,
+        // when it has none, that there is none).
+        searchTriggerTimer_.invalidate();
+        searchKeepsThePlace_ = false;
+        searchFor(searchText(), [this, step](const QList<TextRange> &matches) {
+            takeResult(matches, textView_.visibleRange().location);
+            if (matches.isEmpty())
+                stepToMatch(step);
+        });
+        return;
+    }
     if (searchText().isEmpty() || searchResultsArray_.isEmpty()) {
         if (delegate)
             delegate->textSearchControllerMoveToMatchPositionAt(std::nullopt, false);
@@ -265,6 +280,12 @@ void TextSearchController::stepToMatch(int step)
     if (delegate)
         delegate->textSearchControllerMoveToMatchPositionAt(searchResultsArray_.at(selectedMatchIndex_ - 1), true);
     updateMatchesCounter();
+}
+
+bool TextSearchController::awaitsTheTermsMatches() const
+{
+    return !searchText().isEmpty() && (searchTriggerTimer_.isValid() || searching_)
+        && (resultsString_ != searchText() || resultsSensitivity_ != caseSensitivity());
 }
 
 bool TextSearchController::rangeHoldsMatch(TextRange range) const

@@ -93,6 +93,8 @@ public:
     bool isSearching() const { return searching_; }
     void updateMatchesCounter();
 
+    // Next and previous act on the term as typed: while its search is still
+    // waiting or running, it is searched now and its match shown.
     void nextSearchPosition();
     void prevSearchPosition();
     // Replaces the current match with the replace field's text.
@@ -141,6 +143,9 @@ private:
     void followText();
     void stepToMatch(int step);
     bool rangeHoldsMatch(TextRange range) const;
+    // The matches at hand are not yet the field's term's: its search is
+    // still waiting or running.
+    bool awaitsTheTermsMatches() const;
     Qt::CaseSensitivity caseSensitivity() const;
     QString searchText() const;
 
@@ -151,6 +156,9 @@ private:
     QList<TextRange> searchResultsArray_;
     OneShotTimer searchTriggerTimer_;
     QString triggeredString_;
+    // What the matches at hand were searched for.
+    QString resultsString_;
+    Qt::CaseSensitivity resultsSensitivity_ = Qt::CaseInsensitive;
     // The newest search; a worker whose number is older stops.
     quint64 generation_ = 0;
     std::shared_ptr<std::atomic<quint64>> currentGeneration_;

@@ -346,6 +346,7 @@ private Q_SLOTS:
     void replaceAllKeepsTheCaretsLineInView_data();
     void replaceAllKeepsTheCaretsLineInView();
     void replaceAllAsksFirstAndOnlyInReplaceMode();
+    void returnActsOnTheTermAsTyped();
     void theSettingsOpenWithTheFirstRowRinged();
     void printingToAFileProposesTheDocumentsName_data();
     void printingToAFileProposesTheDocumentsName();
@@ -2181,6 +2182,40 @@ void EditorKeysTest::replaceAllAsksFirstAndOnlyInReplaceMode()
     QTRY_COMPARE(QApplication::focusWidget(), view);
     undo(view);
     QCOMPARE(view->text(), QString::fromUtf8(original));
+}
+
+// Return in the search field at once after typing acts on the term as
+// typed: its matches are searched then and there and the first shown,
+// where the half-second wait still held the matches of nothing and Return
+// said "No Results Found" before the count said 2. A term without a match
+// says so at the Return.
+void EditorKeysTest::returnActsOnTheTermAsTyped()
+{
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchUsesReplace(false);
+    Preferences::setSearchString(QString());
+    TextView *view = openForEditing(editor, "the cat sat on the cat mat\n");
+    QVERIFY(view);
+    QWindow *window = editor.mainWindow->windowHandle();
+    TextSearchController *bar = openSearchBarByKeys(editor);
+    QVERIFY(bar);
+    typeKeys(window, QStringLiteral("cat"));
+    QVERIFY(bar->isSearchTriggered());
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(bar->counterLabel()->text(), QStringLiteral("2 "));
+    QTRY_COMPARE(view->textCursor().selectedText(), QStringLiteral("cat"));
+    QCOMPARE(view->textCursor().selectionStart(), 4);
+    QVERIFY(!bar->isSearchTriggered());
+    QCOMPARE(editor.notice(), QString());
+    // Now the matches are the term's: Return steps.
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(view->textCursor().selectionStart(), 19);
+
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(window, QStringLiteral("dog"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(editor.notice(), QStringLiteral("No Results Found"));
+    QCOMPARE(bar->counterLabel()->text(), QStringLiteral("0 "));
 }
 
 // The settings open with the keyboard on the first row of their page,
