@@ -347,6 +347,8 @@ private Q_SLOTS:
     void replaceAllKeepsTheCaretsLineInView();
     void replaceAllAsksFirstAndOnlyInReplaceMode();
     void returnActsOnTheTermAsTyped();
+    void textFieldsKeepTheirSelectionUnderTheEditMenu_data();
+    void textFieldsKeepTheirSelectionUnderTheEditMenu();
     void theSettingsOpenWithTheFirstRowRinged();
     void printingToAFileProposesTheDocumentsName_data();
     void printingToAFileProposesTheDocumentsName();
@@ -2216,6 +2218,78 @@ void EditorKeysTest::returnActsOnTheTermAsTyped()
     QTest::keyClick(window, Qt::Key_Return);
     QTRY_COMPARE(editor.notice(), QStringLiteral("No Results Found"));
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("0 "));
+}
+
+void EditorKeysTest::textFieldsKeepTheirSelectionUnderTheEditMenu_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("find field") << QStringLiteral("find");
+    QTest::newRow("rename field") << QStringLiteral("rename");
+}
+
+// A text field with a selection keeps it while the Edit menu is open,
+// opened by Alt+E as by the mouse: Cut and Copy are offered and act on it.
+void EditorKeysTest::textFieldsKeepTheirSelectionUnderTheEditMenu()
+{
+    QFETCH(QString, field);
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchString(QString());
+    TextView *view = openForEditing(editor, "Text with words.\n");
+    QVERIFY(view);
+    QWindow *window = editor.mainWindow->windowHandle();
+    QLineEdit *edited = nullptr;
+    if (field == QLatin1String("find")) {
+        TextSearchController *bar = openSearchBarByKeys(editor);
+        QVERIFY(bar);
+        typeKeys(window, QStringLiteral("words"));
+        edited = bar->searchField();
+    } else {
+        QTest::keyClick(window, Qt::Key_F2);
+        edited = editor.titleField();
+        QTRY_COMPARE(QApplication::focusWidget(), edited);
+    }
+    QTest::keyClick(window, Qt::Key_End);
+    for (int letter = 0; letter < 3; ++letter)
+        QTest::keyClick(window, Qt::Key_Left, Qt::ShiftModifier);
+    const QString selected = edited->selectedText();
+    QCOMPARE(selected.size(), 3);
+    QMenu *edit = nullptr;
+    for (QAction *action : editor.mainWindow->menuBar()->actions())
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Edit"))
+            edit = action->menu();
+    QVERIFY(edit);
+    const auto enabled = [edit](const QString &title) {
+        for (QAction *action : edit->actions())
+            if (action->text() == title)
+                return action->isEnabled();
+        return false;
+    };
+
+    QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(edit->isVisible());
+    QCOMPARE(edited->selectedText(), selected);
+    QVERIFY(enabled(QStringLiteral("Cut")));
+    QVERIFY(enabled(QStringLiteral("Copy")));
+    takeScreenshot(QStringLiteral("edit-menu-over-") + field + QStringLiteral("-field"));
+    // Copy, chosen by the keys, copies the field's selection.
+    QApplication::clipboard()->clear();
+    QAction *copy = nullptr;
+    for (QAction *action : edit->actions())
+        if (action->text() == QLatin1String("Copy"))
+            copy = action;
+    QVERIFY(copy);
+    while (edit->activeAction() != copy)
+        QTest::keyClick(edit->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(edit->windowHandle(), Qt::Key_Return);
+    QTRY_VERIFY(!edit->isVisible());
+    QTRY_COMPARE(QApplication::clipboard()->text(), selected);
+    QTRY_COMPARE(QApplication::focusWidget(), edited);
+    QCOMPARE(edited->selectedText(), selected);
+    // The name being edited is still being edited: nothing was renamed.
+    if (field == QLatin1String("rename")) {
+        QCOMPARE(editor.view->document()->fileURL().fileName(), QStringLiteral("Text.md"));
+        QTest::keyClick(window, Qt::Key_Escape);
+    }
 }
 
 // The settings open with the keyboard on the first row of their page,
