@@ -286,6 +286,7 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     commands.imageURLFor = [this](const QString &path) { return imageURLFor(path); };
     commands.scrollCaretToVisible = [this] { scrollCaretToVisible(); };
     commands.scrollToTop = [this] { scrollToTop(); };
+    commands.userEdit = [this](const std::function<void()> &edit) { performUserEdit(edit); };
     MarkdownEditingCommands::install(this, std::move(commands));
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
@@ -1035,10 +1036,13 @@ void TextView::performUserEdit(const std::function<void()> &edit, const QString 
 
 void TextView::insertImageReference(const std::optional<QString> &title, const QString &path)
 {
-    MarkdownEditingCommands::of(this)->insertImageReference(title, path);
+    performUserEdit([&] { MarkdownEditingCommands::of(this)->insertImageReference(title, path); });
 }
 
-void TextView::insertFileWithPath(const QString &path) { MarkdownEditingCommands::of(this)->insertFileWithPath(path); }
+void TextView::insertFileWithPath(const QString &path)
+{
+    performUserEdit([&] { MarkdownEditingCommands::of(this)->insertFileWithPath(path); });
+}
 
 std::optional<TextView::Link> TextView::linkAt(qsizetype position) const
 {

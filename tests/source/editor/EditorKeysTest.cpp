@@ -349,6 +349,7 @@ private Q_SLOTS:
     void returnActsOnTheTermAsTyped();
     void textFieldsKeepTheirSelectionUnderTheEditMenu_data();
     void textFieldsKeepTheirSelectionUnderTheEditMenu();
+    void numberedItemsAreNumberedAgainAfterTabAndShiftTab();
     void theSettingsOpenWithTheFirstRowRinged();
     void printingToAFileProposesTheDocumentsName_data();
     void printingToAFileProposesTheDocumentsName();
@@ -2290,6 +2291,42 @@ void EditorKeysTest::textFieldsKeepTheirSelectionUnderTheEditMenu()
         QCOMPARE(editor.view->document()->fileURL().fileName(), QStringLiteral("Text.md"));
         QTest::keyClick(window, Qt::Key_Escape);
     }
+}
+
+// An ordered list that an item is moved into a sublist and back out of
+// (Tab, then Shift+Tab) is numbered 1 to 4 again, and so saved.
+void EditorKeysTest::numberedItemsAreNumberedAgainAfterTabAndShiftTab()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open(QStringLiteral("List.md"), QByteArray()));
+    editor.edit();
+    TextView *view = editor.text();
+    QWindow *window = editor.mainWindow->windowHandle();
+    const auto type = [&](const QString &text) {
+        typeKeys(window, text);
+        QVERIFY(view->markdownHighlighter()->waitForParse());
+    };
+    type(QStringLiteral("1. one"));
+    QTest::keyClick(window, Qt::Key_Return);
+    type(QStringLiteral("two"));
+    QTest::keyClick(window, Qt::Key_Return);
+    type(QStringLiteral("three"));
+    QCOMPARE(view->text(), QStringLiteral("1. one\n2. two\n3. three"));
+    placeCaret(view, 6);
+    QTest::keyClick(window, Qt::Key_Return);
+    type(QStringLiteral("inserted"));
+    QTRY_COMPARE(view->text(), QStringLiteral("1. one\n2. inserted\n3. two\n4. three"));
+    placeCaret(view, view->text().indexOf(QStringLiteral("3. two")));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(view->markdownHighlighter()->waitForParse());
+    type(QStringLiteral("x"));
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QVERIFY(view->markdownHighlighter()->waitForParse());
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(view->markdownHighlighter()->waitForParse());
+    QTRY_COMPARE(view->text(), QStringLiteral("1. one\n2. inserted\n3. two\n4. three"));
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile("1. one\n2. inserted\n3. two\n4. three"));
 }
 
 // The settings open with the keyboard on the first row of their page,
