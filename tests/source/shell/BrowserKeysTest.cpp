@@ -29,7 +29,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -773,9 +775,28 @@ void BrowserKeysTest::undoByTheKeysPutsBackWhatWasTrashed()
     root->selectURL(QUrl::fromLocalFile(plans));
     QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(plans)});
     QTRY_COMPARE(QApplication::focusWidget(), grid);
+    // The trash is the home's, never one in the current folder.
+    QTemporaryDir current;
+    const QString previousCurrent = QDir::currentPath();
+    QDir::setCurrent(current.path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousCurrent); });
+    const QString homeTrash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    // The records there that name the document.
+    const auto recordsOfPlans = [&] {
+        QStringList records;
+        const QByteArray path = "Path=" + QUrl::toPercentEncoding(plans, "/") + "\n";
+        for (const QString &name : QDir(homeTrash + QStringLiteral("/info")).entryList(QDir::Files))
+            if (fileContents(homeTrash + QStringLiteral("/info/") + name).contains(path))
+                records << name;
+        return records;
+    };
+    QCOMPARE(recordsOfPlans(), QStringList());
     QTest::keyClick(browser, Qt::Key_Delete);
     QTRY_VERIFY(!QFile::exists(plans));
     QTRY_VERIFY(root->canUndoTrash());
+    QCOMPARE(recordsOfPlans().size(), 1);
+    QCOMPARE(QDir(current.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
     // In the editor Ctrl+Z takes back the typing, not the move.
     root->presentDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Notes.md"))), false, 0);
@@ -802,6 +823,7 @@ void BrowserKeysTest::undoByTheKeysPutsBackWhatWasTrashed()
     QTest::keyClick(browser, Qt::Key_Z, Qt::ControlModifier);
     QTRY_VERIFY(QFile::exists(plans));
     QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(plans)});
+    QCOMPARE(recordsOfPlans(), QStringList());
     QVERIFY(!root->canUndoTrash());
     QVERIFY(!root->findChild<QWidget *>(QStringLiteral("undoBar"))->isVisible());
     // Nothing more to undo: a second Ctrl+Z changes nothing.
