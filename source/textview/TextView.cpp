@@ -601,8 +601,8 @@ QRectF TextView::caretBox(int position) const
     const LayoutManager::PlacedLine placed = layout_->placedLine(position);
     if (!placed.layout)
         return QRectF();
-    const qreal x =
-        placed.origin.x() + (placed.line.isValid() ? placed.line.cursorToX(position - placed.textStart) : 0);
+    const qreal x = placed.origin.x()
+        + (placed.line.isValid() ? layout_->caretLeft(placed.line, position - placed.textStart, placed.textStart) : 0);
     return QRectF(x, placed.top, layout_->metrics().cursorWidth, std::min(layout_->metrics().cursorHeight, placed.pitch));
 }
 
@@ -613,7 +613,8 @@ QRect TextView::cursorRect(const QTextCursor &cursor) const
     const LayoutManager::PlacedLine placed = layout_->placedLine(cursor.position());
     if (!placed.line.isValid())
         return QTextEdit::cursorRect(cursor);
-    const qreal x = placed.origin.x() + placed.line.cursorToX(cursor.position() - placed.textStart);
+    const qreal x =
+        placed.origin.x() + layout_->caretLeft(placed.line, cursor.position() - placed.textStart, placed.textStart);
     const QRectF box(x, placed.origin.y() + placed.line.y(), cursorWidth(), placed.line.height());
     return box.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
 }

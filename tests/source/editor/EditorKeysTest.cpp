@@ -350,6 +350,8 @@ private Q_SLOTS:
     void textFieldsKeepTheirSelectionUnderTheEditMenu_data();
     void textFieldsKeepTheirSelectionUnderTheEditMenu();
     void numberedItemsAreNumberedAgainAfterTabAndShiftTab();
+    void theCaretStandsWhereTheTextGoes_data();
+    void theCaretStandsWhereTheTextGoes();
     void theSettingsOpenWithTheFirstRowRinged();
     void printingToAFileProposesTheDocumentsName_data();
     void printingToAFileProposesTheDocumentsName();
@@ -2327,6 +2329,49 @@ void EditorKeysTest::numberedItemsAreNumberedAgainAfterTabAndShiftTab()
     QTRY_COMPARE(view->text(), QStringLiteral("1. one\n2. inserted\n3. two\n4. three"));
     editor.clock.advance(3000);
     QVERIFY(editor.waitForFile("1. one\n2. inserted\n3. two\n4. three"));
+}
+
+void EditorKeysTest::theCaretStandsWhereTheTextGoes_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("right to left") << QStringLiteral("שלום עולם ") << true;
+    QTest::newRow("left to right") << QStringLiteral("hello world ") << false;
+}
+
+// At the end of a wrapped line (End), the caret stands beside the line's
+// last letter, on the side where the next letter typed goes: left of it in
+// right-to-left text, where it stood over the letter, one letter inside
+// the word.
+void EditorKeysTest::theCaretStandsWhereTheTextGoes()
+{
+    QFETCH(QString, words);
+    QFETCH(bool, rightToLeft);
+    Editor editor(Editor::Window::withMenus);
+    const QString paragraph = words.repeated(40).trimmed() + QLatin1Char('\n');
+    TextView *view = openForEditing(editor, paragraph.toUtf8());
+    QVERIFY(view);
+    placeCaret(view, 0);
+    QTest::keyClick(editor.mainWindow->windowHandle(), Qt::Key_End);
+    const int position = view->textCursor().position();
+    const LayoutManager::PlacedLine placed = view->layoutManager()->placedLine(position);
+    QVERIFY(placed.line.isValid() && !placed.last);
+    // The edge of the line's last letter, on the screen.
+    const int edge = qRound(placed.origin.x() + placed.line.cursorToX(position - placed.textStart))
+        - view->horizontalScrollBar()->value();
+    const QRectF letters = placed.line.naturalTextRect().translated(placed.origin.x(), 0);
+    QCOMPARE(edge, qRound(rightToLeft ? letters.left() : letters.right()));
+    // The box as the screen's pixels hold it (a pixel wider where its edges
+    // fall between them).
+    const QRect caret = view->caretRectForPosition(position);
+    if (rightToLeft)
+        QVERIFY2(caret.right() <= edge && caret.left() >= edge - caret.width(),
+                 qPrintable(QStringLiteral("caret %1..%2, the letter from %3").arg(caret.left()).arg(caret.right()).arg(edge)));
+    else
+        QVERIFY2(caret.left() >= edge - 1, qPrintable(QStringLiteral("caret from %1, the letter to %2").arg(caret.left()).arg(edge)));
+    // Drawn there.
+    QTRY_VERIFY(caretDrawn(view));
+    takeScreenshot(QStringLiteral("caret-at-a-wrapped-line-end-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
 }
 
 // The settings open with the keyboard on the first row of their page,
