@@ -12,6 +12,7 @@
 
 #include "editor/AccessoryButton.h"
 #include "editor/ReplaceAllPopover.h"
+#include "editor/SearchOptionsButton.h"
 #include "editor/SmallAccessoryInputView.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
@@ -324,6 +325,7 @@ private Q_SLOTS:
     void theTextHasTheKeyboardAfterAMenu();
     void oneBlinkingCaretInALongParagraph();
     void theSettingsShowWhereTheKeyboardIs();
+    void theSearchBarShowsWhereTheKeyboardIs_data();
     void theSearchBarShowsWhereTheKeyboardIs();
     void theSearchBarKeepsTheSelectionInSight_data();
     void theSearchBarKeepsTheSelectionInSight();
@@ -1042,9 +1044,18 @@ void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
 
 // The search bar with its replace row, gone round by Tab: each stop is
 // ringed while it has the keyboard, the fields as the buttons.
+void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs_data()
+{
+    QTest::addColumn<int>("theme");
+    for (int theme = 0; theme < 5; ++theme)
+        QTest::addRow("theme %d", theme) << theme;
+}
+
 void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs()
 {
+    QFETCH(int, theme);
     Editor editor(Editor::Window::withMenus);
+    UserDefaults::standard().setInteger(QLatin1String(theme_pref_key), theme);
     Preferences::setSearchUsesReplace(true);
     Preferences::setSearchString(QStringLiteral("river"));
     Preferences::setReplaceString(QString());
@@ -1061,32 +1072,29 @@ void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs()
     TextSearchView *search = bar->view();
     const QList<QWidget *> stops = search->keyboardStops();
     QVERIFY(stops.contains(search->replaceField()) && stops.contains(search->replaceAllButton()));
+    // What the bar shows around the stop.
+    const auto shownAround = [search](QWidget *stop) {
+        QCoreApplication::processEvents();
+        const QRect area = QRect(stop->mapTo(search, QPoint()), stop->size()).adjusted(-3, -3, 3, 3);
+        return search->grab(area & search->rect()).toImage();
+    };
     QStringList unmarked;
     for (int stop = 0; stop < stops.size(); ++stop) {
         QTest::keyClick(window, Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         QCOMPARE(focus, stops[(stop + 1) % stops.size()]);
+        if (focus == static_cast<QWidget *>(search->optionsButton()))
+            takeScreenshot(QStringLiteral("search-bar-options-button-theme-%1").arg(theme));
+        const QImage with = shownAround(focus);
         // And as it looks once the keyboard is at another stop (in the
         // text it would close the bar).
-        QCoreApplication::processEvents();
-        const QImage with = focus->grab().toImage();
         stops[focus == stops[0] ? 1 : 0]->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        const QImage without = focus->grab().toImage();
-        // Across its width, as a ring is: not a caret alone, one or two
-        // columns of pixels.
-        int columns = 0;
-        for (int x = 0; x < with.width(); ++x)
-            for (int y = 0; y < with.height(); ++y)
-                if (with.pixel(x, y) != without.pixel(x, y)) {
-                    ++columns;
-                    break;
-                }
-        if (columns < with.width() / 2)
-            unmarked << focus->objectName();
+        const QImage without = shownAround(focus);
+        if (const QString unclear = unclearFocusMark(with, without); !unclear.isEmpty())
+            unmarked << focus->objectName() + QStringLiteral(": ") + unclear;
         focus->setFocus(Qt::TabFocusReason);
     }
-    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1String(", "))));
+    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1String("; "))));
 }
 
 void EditorKeysTest::theSearchBarKeepsTheSelectionInSight_data()
