@@ -9,6 +9,7 @@
 #include "settings/ThemeManager.h"
 #include "shell/AppRootViewController.h"
 #include "util/Device.h"
+#include "widgets/FocusRing.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
@@ -106,6 +107,9 @@ VersionsBrowserController::VersionsBrowserController(QWidget *parent) : QWidget(
     layout->setSpacing(0);
     layout->addWidget(makeBar(this, title, cancelButton, nullptr));
     layout->addWidget(table_, 1);
+    // The list without a frame shows the keyboard only as a faint dotted
+    // row: a ring around it while it has it.
+    new FocusRing(table_);
     resize(520, 480);
 }
 
@@ -341,6 +345,10 @@ VersionPreviewViewController::VersionPreviewViewController(QWidget *parent) : QW
     layout->addWidget(makeBar(this, titleLabel_, cancelButton, saveButton_));
     layout->addWidget(loadingIndicator_);
     layout->addWidget(textView_, 1);
+    // The keyboard the screen gets as it opens goes to the text, ringed,
+    // its caret drawn: the screen itself shows none.
+    setFocusProxy(textView_);
+    new FocusRing(textView_);
 }
 
 VersionPreviewViewController::~VersionPreviewViewController() = default;
