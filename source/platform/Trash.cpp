@@ -179,19 +179,12 @@ QString candidateName(const QString &name, int attempt)
         + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
 }
 
-} // namespace
-
-namespace Trash {
-
+// The user's home trash ($XDG_DATA_HOME/Trash), made or not.
 QString homeTrashPath()
 {
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return data.isEmpty() ? QString() : data + QStringLiteral("/Trash");
 }
-
-} // namespace Trash
-
-namespace {
 
 // Where an item goes: the trash folder, and for a trash at the top of a
 // file system that top, from which its records name the items.
@@ -205,7 +198,7 @@ std::variant<Place, std::error_code> placeFor(const QString &path)
     const std::optional<struct stat> item = statusOf(path, false);
     if (!item)
         return lastError();
-    const QString home = Trash::homeTrashPath();
+    const QString home = homeTrashPath();
     if (!home.isEmpty() && deviceAtOrAbove(home) == item->st_dev) {
         if (const std::error_code error = makeFolders(home))
             return error;
@@ -238,14 +231,6 @@ QString recordedPath(const QString &original, const QString &top)
 } // namespace
 
 namespace Trash {
-
-std::variant<QString, std::error_code> trashFolderFor(const QString &path)
-{
-    std::variant<Place, std::error_code> place = placeFor(path);
-    if (const auto *error = std::get_if<std::error_code>(&place))
-        return *error;
-    return std::get<Place>(place).trash;
-}
 
 std::variant<Item, std::error_code> moveToTrash(const QString &path)
 {

@@ -26,11 +26,8 @@ struct Item {
     QString infoPath;
 };
 
-// The user's home trash ($XDG_DATA_HOME/Trash), made or not.
-QString homeTrashPath();
-// The trash folder (holding files/ and info/) an item at the path goes to,
-// made as far as needed; an error when none can be had.
-std::variant<QString, std::error_code> trashFolderFor(const QString &path);
+// Moves the item into its trash (made as far as needed); an error when no
+// trash can be had or the move fails, the item left where it was.
 std::variant<Item, std::error_code> moveToTrash(const QString &path);
 // Puts the item back where it came from (never over something that is there
 // now) and removes its record.
