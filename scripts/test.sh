@@ -10,6 +10,28 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# A run leaves nothing in the checkout but its build folder: the tests write
+# in temporary homes of their own (tests/test_environment.sh), the builds in
+# build/. What the checkout holds outside build/ (changed, new or ignored
+# files) is listed before and after the run, and anything new fails it.
+checkout_state() {
+  git status --porcelain=v1 --ignored=matching --untracked-files=all -- . ':(exclude)build' | sort
+}
+if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
+  checkout_before=$(checkout_state)
+  check_checkout() {
+    local status=$? left
+    left=$(comm -13 <(printf '%s\n' "$checkout_before") <(checkout_state))
+    if [ -n "$left" ]; then
+      echo "The test run left this in the checkout, outside build/:" >&2
+      printf '%s\n' "$left" >&2
+      [ "$status" -ne 0 ] || status=1
+    fi
+    exit "$status"
+  }
+  trap check_checkout EXIT
+fi
+
 bash scripts/setup.sh
 jobs=$(nproc)
 

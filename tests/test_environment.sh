@@ -2,7 +2,10 @@
 # Runs a test program in the same surroundings on every machine, whatever
 # its user has installed or set: a home of its own, made for the run and
 # removed afterwards (settings, data, caches, trash, runtime and temporary
-# folders inside), the C.UTF-8 locale, UTC, Debian's program folders only,
+# folders inside), a working folder of its own in that home (whatever
+# folder the caller is in, a checkout or a build, gets nothing: a test
+# that leaves anything in its working folder fails, naming it), the
+# C.UTF-8 locale, UTC, Debian's program folders only,
 # no desktop session, and only the fonts the fontconfig file lists. The
 # session bus's address names a socket that is not there, so whatever asks
 # for the bus (the accessibility bridge, the web engine) is refused at once:
@@ -30,7 +33,7 @@ cleanup() {
   rm -rf "$home"
 }
 trap cleanup EXIT
-mkdir -m 700 "$home/run" "$home/tmp"
+mkdir -m 700 "$home/run" "$home/tmp" "$home/work"
 
 given=()
 while IFS= read -r name; do
@@ -42,6 +45,11 @@ while IFS= read -r name; do
   esac
 done < <(compgen -e)
 
+# The fontconfig file and the program as the caller named them, from the
+# caller's folder.
+[[ $fonts == /* ]] || fonts=$PWD/$fonts
+[[ $1 == /* || $1 != */* ]] || set -- "$PWD/$1" "${@:2}"
+cd "$home/work" || exit 1
 env -i "${given[@]}" \
   PATH=/usr/bin:/bin:/usr/sbin:/sbin \
   HOME="$home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" \
@@ -51,3 +59,10 @@ env -i "${given[@]}" \
   DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-session-bus" \
   FONTCONFIG_FILE="$fonts" \
   "$@"
+status=$?
+left=$(ls -A "$home/work")
+if [ -n "$left" ]; then
+  echo "test_environment: the test left this in its working folder:" $left >&2
+  [ "$status" -ne 0 ] || status=1
+fi
+exit "$status"

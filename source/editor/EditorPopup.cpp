@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLayout>
 #include <QScreen>
 
 namespace {
@@ -82,9 +83,15 @@ void EditorPopup::themeDidChange()
     setPalette(palette);
 }
 
-void EditorPopup::popup(QWidget *anchor)
+void EditorPopup::popup(QWidget *anchor, Side side)
 {
     anchor_ = anchor;
+    // Its size as it will show: styled and laid out first.
+    ensurePolished();
+    for (QWidget *child : findChildren<QWidget *>())
+        child->ensurePolished();
+    if (layout())
+        layout()->activate();
     adjustSize();
     const QSize size = this->size();
     QPoint position;
@@ -94,9 +101,11 @@ void EditorPopup::popup(QWidget *anchor)
         const QPoint above = anchor->mapToGlobal(QPoint(0, 0)) - QPoint(0, size.height());
         QScreen *screen = anchor->screen();
         available = screen ? screen->availableGeometry() : QRect();
-        position = below;
-        if (available.isValid() && below.y() + size.height() > available.bottom())
+        position = side == Side::below ? below : above;
+        if (side == Side::below && available.isValid() && below.y() + size.height() > available.bottom())
             position = above;
+        else if (side == Side::above && available.isValid() && above.y() < available.top())
+            position = below;
         // A button near the window's right edge: the popup ends where the
         // button ends rather than past the window.
         const QRect window = anchor->window()->geometry();

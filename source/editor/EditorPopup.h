@@ -9,7 +9,8 @@ class QKeyEvent;
 // A small window over the editor that closes when the user clicks outside
 // it or presses Escape: the desktop form of a popover. It takes the editor
 // theme's popover colours and opens below its anchor (above it when there
-// is no room below).
+// is no room below), or above it when asked (below when there is no room
+// above).
 //
 // A popup over a text hands the text the keys that are not its own: any
 // key but Escape, a modifier alone and what its controls take (Tab between
@@ -24,9 +25,11 @@ public:
     // The colours of the current editor theme.
     virtual void themeDidChange();
 
-    // Opens at the anchor (a button of a bar); without one, in the middle
-    // of the parent widget's window.
-    void popup(QWidget *anchor);
+    // Opens at the anchor (a button of a bar), on the side asked for where
+    // there is room; without one, in the middle of the parent widget's
+    // window.
+    enum class Side { below, above };
+    void popup(QWidget *anchor, Side side = Side::below);
     QWidget *anchor() const { return anchor_; }
 
     // Whether it closed within the last moments: a click on the button

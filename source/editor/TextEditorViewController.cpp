@@ -369,13 +369,13 @@ void TextEditorViewController::registerCommands()
         });
         commands->validateWith(command, hasDocument);
     }
+    // Replace All asks first, and only in replace mode.
     commands->on(Command::replaceAll, [this] {
         if (textSearchController_)
-            textSearchController_->replaceAll();
+            textSearchController_->showReplaceAllPopover();
     });
     commands->validateWith(Command::replaceAll, [this](CommandValidation &validation) {
-        validation.enabled = textSearchController_ && Preferences::searchUsesReplace()
-            && !textSearchController_->searchResultsArray().isEmpty() && !textView_->isReadOnly();
+        validation.enabled = textSearchController_ && textSearchController_->canReplaceAll();
     });
 
     commands->on(Command::showGoToMenu, [this](QObject *sender) { showGoToMenu(sender); });

@@ -1,6 +1,7 @@
 #include "editor/TextSearchController.h"
 
 #include "editor/LiteralSearch.h"
+#include "editor/ReplaceAllPopover.h"
 #include "editor/SearchOptionsButton.h"
 #include "editor/TextSearchView.h"
 #include "platform/Appearance.h"
@@ -9,6 +10,7 @@
 #include "settings/Preferences.h"
 #include "settings/ThemeManager.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,7 +59,7 @@ void TextSearchController::viewDidLoad()
     connect(view_->nextResultButton(), &QToolButton::clicked, this, &TextSearchController::nextSearchPosition);
     connect(view_->previousResultButton(), &QToolButton::clicked, this, &TextSearchController::prevSearchPosition);
     connect(view_->replaceButton(), &QPushButton::clicked, this, &TextSearchController::replace);
-    connect(view_->replaceAllButton(), &QPushButton::clicked, this, &TextSearchController::replaceAll);
+    connect(view_->replaceAllButton(), &QPushButton::clicked, this, &TextSearchController::showReplaceAllPopover);
     connect(view_->closeButton(), &QToolButton::clicked, this, &TextSearchController::cancel);
     view_->optionsButton()->setDelegate(this, this);
     // A bar closed any other way than by cancel keeps its strings too.
@@ -74,7 +76,9 @@ void TextSearchController::viewDidLoad()
     commands->on(Command::cancel, [this] { cancel(); });
     commands->on(Command::findNext, [this] { nextSearchPosition(); });
     commands->on(Command::findPrevious, [this] { prevSearchPosition(); });
-    commands->on(Command::replaceAll, [this] { replaceAll(); });
+    commands->on(Command::replaceAll, [this] { showReplaceAllPopover(); });
+    commands->validateWith(Command::replaceAll,
+                           [this](CommandValidation &validation) { validation.enabled = canReplaceAll(); });
 
     view_->installEventFilter(this);
     view_->setFixedHeight(searchBarHeight());
@@ -197,7 +201,7 @@ void TextSearchController::searchFor(const QString &string,
             return LiteralSearch::findAll(text, string, sensitivity,
                                           [&current, generation] { return current->load() != generation; });
         },
-        [guard, text, string, generation,
+        [guard, text, string, sensitivity, generation,
          completion = std::move(completion)](const std::optional<QList<TextRange>> &matches) {
             if (!guard || guard->generation_ != generation || !matches)
                 return; // superseded
@@ -208,6 +212,8 @@ void TextSearchController::searchFor(const QString &string,
                 guard->searchFor(string, completion);
                 return;
             }
+            guard->resultsString_ = string;
+            guard->resultsSensitivity_ = sensitivity;
             completion(*matches);
         });
 }
@@ -249,6 +255,19 @@ void TextSearchController::prevSearchPosition() { stepToMatch(-1); }
 void TextSearchController::stepToMatch(int step)
 {
     TextSearchControllerDelegate *delegate = delegate_.get();
+    if (awaitsTheTermsMatches()) {
+        // The matches at hand are not the term's yet: it is searched now,
+        // and its first match after the top of the view is shown (or,
+        // when it has none, that there is none).
+        searchTriggerTimer_.invalidate();
+        searchKeepsThePlace_ = false;
+        searchFor(searchText(), [this, step](const QList<TextRange> &matches) {
+            takeResult(matches, textView_.visibleRange().location);
+            if (matches.isEmpty())
+                stepToMatch(step);
+        });
+        return;
+    }
     if (searchText().isEmpty() || searchResultsArray_.isEmpty()) {
         if (delegate)
             delegate->textSearchControllerMoveToMatchPositionAt(std::nullopt, false);
@@ -261,6 +280,12 @@ void TextSearchController::stepToMatch(int step)
     if (delegate)
         delegate->textSearchControllerMoveToMatchPositionAt(searchResultsArray_.at(selectedMatchIndex_ - 1), true);
     updateMatchesCounter();
+}
+
+bool TextSearchController::awaitsTheTermsMatches() const
+{
+    return !searchText().isEmpty() && (searchTriggerTimer_.isValid() || searching_)
+        && (resultsString_ != searchText() || resultsSensitivity_ != caseSensitivity());
 }
 
 bool TextSearchController::rangeHoldsMatch(TextRange range) const
@@ -296,9 +321,39 @@ void TextSearchController::replace()
     searchFor(string, [this, match](const QList<TextRange> &matches) { takeResult(matches, match.end() + 1); });
 }
 
+bool TextSearchController::canReplaceAll() const
+{
+    return view_->isReplaceRowVisible() && !searchResultsArray_.isEmpty() && !textView_.isNull()
+        && !textView_.isReadOnly();
+}
+
+ReplaceAllPopover *TextSearchController::replaceAllPopover() const { return replaceAllPopover_; }
+
+ReplaceAllPopover *TextSearchController::showReplaceAllPopover()
+{
+    if (!canReplaceAll())
+        return nullptr;
+    if (replaceAllPopover_)
+        replaceAllPopover_->close();
+    auto *popover = new ReplaceAllPopover(searchText(), replaceField()->text(), view_);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    // The bar's field or button that asked has the keyboard back, however
+    // the question ends.
+    QPointer<QWidget> asking = QApplication::focusWidget();
+    if (!asking || !view_->isAncestorOf(asking))
+        asking = searchField();
+    connect(popover, &EditorPopup::closed, this, [asking] { EditorPopup::returnKeyboardTo(asking); });
+    connect(popover, &ReplaceAllPopover::confirmed, this, &TextSearchController::replaceAll);
+    replaceAllPopover_ = popover;
+    popover->popup(view_->replaceAllButton(), EditorPopup::Side::above);
+    return popover;
+}
+
 void TextSearchController::replaceAll()
 {
-    if (!replaceField() || searchResultsArray_.isEmpty())
+    if (replaceAllPopover_)
+        replaceAllPopover_->close();
+    if (!view_->isReplaceRowVisible() || searchResultsArray_.isEmpty())
         return;
     const QString replacement = replaceField()->text();
     const QString string = searchText();

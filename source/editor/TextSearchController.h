@@ -19,6 +19,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class ReplaceAllPopover;
 class TextSearchView;
 
 // The search bar's logic: it searches the editor's text for the typed
@@ -92,11 +93,21 @@ public:
     bool isSearching() const { return searching_; }
     void updateMatchesCounter();
 
+    // Next and previous act on the term as typed: while its search is still
+    // waiting or running, it is searched now and its match shown.
     void nextSearchPosition();
     void prevSearchPosition();
     // Replaces the current match with the replace field's text.
     void replace();
-    // Replaces every match with the replace field's text, as one change.
+    // Replace All waits for the writer's yes: it is offered only in replace
+    // mode (the replace field shown) with matches to replace, and asks
+    // first, over the Replace All button. What the menus, the key and the
+    // button all open.
+    bool canReplaceAll() const;
+    ReplaceAllPopover *showReplaceAllPopover();
+    ReplaceAllPopover *replaceAllPopover() const;
+    // Replaces every match with the replace field's text, as one change
+    // (the question's answer); nothing while the replace field is hidden.
     void replaceAll();
     // Closes the bar: the fields give up the focus (their texts are kept)
     // and the delegate takes the bar down.
@@ -132,6 +143,9 @@ private:
     void followText();
     void stepToMatch(int step);
     bool rangeHoldsMatch(TextRange range) const;
+    // The matches at hand are not yet the field's term's: its search is
+    // still waiting or running.
+    bool awaitsTheTermsMatches() const;
     Qt::CaseSensitivity caseSensitivity() const;
     QString searchText() const;
 
@@ -142,6 +156,9 @@ private:
     QList<TextRange> searchResultsArray_;
     OneShotTimer searchTriggerTimer_;
     QString triggeredString_;
+    // What the matches at hand were searched for.
+    QString resultsString_;
+    Qt::CaseSensitivity resultsSensitivity_ = Qt::CaseInsensitive;
     // The newest search; a worker whose number is older stops.
     quint64 generation_ = 0;
     std::shared_ptr<std::atomic<quint64>> currentGeneration_;
@@ -154,4 +171,5 @@ private:
     bool searchKeepsThePlace_ = false;
     bool followPosted_ = false;
     QMetaObject::Connection textChanges_;
+    QPointer<ReplaceAllPopover> replaceAllPopover_;
 };

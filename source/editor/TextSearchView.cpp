@@ -3,6 +3,8 @@
 #include "editor/EditorIcons.h"
 #include "editor/SearchOptionsButton.h"
 #include "settings/ThemeManager.h"
+#include "util/Colors.h"
+#include "widgets/FocusRing.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,6 +108,10 @@ TextSearchView::TextSearchView(QWidget *parent) : QWidget(parent)
     layout->addLayout(searchRow);
     layout->addWidget(replaceRow_);
 
+    for (QToolButton *button : {previousResultButton_, nextResultButton_, static_cast<QToolButton *>(optionsButton_),
+                                closeButton_})
+        buttonRings_ << new FocusRing(button);
+
     setFocusProxy(searchField_);
     updateAppearance();
 }
@@ -143,8 +149,14 @@ void TextSearchView::updateAppearance()
 
     // The field and the button that have the keyboard are ringed in the
     // caret's colour: a thin caret beside an empty field's placeholder is
-    // easily missed, and a flat button draws no focus of its own.
-    const QString ring = style->cursor_color.name(QColor::HexRgb);
+    // easily missed, and a flat button draws no focus of its own. The ring
+    // stands out from the bar in every theme (a light caret colour on a
+    // light bar is made darker for it).
+    const QColor ringColor = Colors::standingOutFrom(style->cursor_color, withAlpha(style->popover_background, 1.0),
+                                                     FocusRing::contrast);
+    const QString ring = ringColor.name(QColor::HexRgb);
+    for (FocusRing *buttonRing : std::as_const(buttonRings_))
+        buttonRing->setColor(ringColor);
     for (QLineEdit *field : {searchField_, replaceField_}) {
         field->setPalette(palette);
         field->setFrame(false);

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QLineEdit;
+class FocusRing;
 class QToolButton;
 class QPushButton;
 class SearchOptionsButton;
@@ -68,4 +69,7 @@ private:
     QWidget *replaceRow_;
     QAction *searchIcon_;
     QAction *replaceIcon_;
+    // Around the symbol buttons while they have the keyboard: they draw no
+    // ring of their own that stands out.
+    QList<FocusRing *> buttonRings_;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -19,6 +20,12 @@ protected:
     {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
+        // A menu has the keys while it is open (the keyboard stays where it
+        // was).
+        if (QWidget *popup = QApplication::activePopupWidget(); popup && watched == popup) {
+            auto *menu = qobject_cast<QMenu *>(popup);
+            return menu && event->type() == QEvent::KeyPress && selectEndItem(menu, *static_cast<QKeyEvent *>(event));
+        }
         // The key as it reaches the widget with the keyboard. The filter
         // sees every object of the app, some of whose classes carry no type
         // information (the web view's items): `watched` is only compared.
@@ -43,6 +50,21 @@ private:
         // menu of its own, a checked state, the click).
         QKeyEvent space(key.type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key.isAutoRepeat());
         QCoreApplication::sendEvent(focus, &space);
+        return true;
+    }
+
+    // Home and End go to the menu's first and last item, which a menu that
+    // fits on the screen left where it was.
+    static bool selectEndItem(QMenu *menu, const QKeyEvent &key)
+    {
+        if ((key.key() != Qt::Key_Home && key.key() != Qt::Key_End) || (key.modifiers() & ~Qt::KeypadModifier))
+            return false;
+        QList<QAction *> items;
+        for (QAction *action : menu->actions())
+            if (action->isVisible() && action->isEnabled() && !action->isSeparator())
+                items << action;
+        if (!items.isEmpty())
+            menu->setActiveAction(key.key() == Qt::Key_Home ? items.first() : items.last());
         return true;
     }
 

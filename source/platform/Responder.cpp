@@ -1,6 +1,7 @@
 #include "platform/Responder.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -256,6 +257,12 @@ constexpr char focusMemoryName[] = "focusMemory";
 
 // The widget of the window that last had the keyboard, other than the menu
 // bar.
+//
+// The menu bar takes the keyboard while a menu is opened by its keys (Alt,
+// Alt+letter, F10), and a text field gives it up as for good: it drops its
+// selection, so that Cut and Copy, which act on it, were greyed. It gives
+// the keyboard up as it does to a menu opened by the mouse instead, keeping
+// its selection (and a name being edited stays in editing).
 class FocusMemory : public QObject {
 public:
     explicit FocusMemory(QWidget *window) : QObject(window), window_(window)
@@ -263,9 +270,26 @@ public:
         setObjectName(QLatin1String(focusMemoryName));
         remember(window->focusWidget());
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { remember(now); });
+        qApp->installEventFilter(this);
     }
 
     QPointer<QWidget> last;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The filter sees every object of the app, some of whose classes
+        // carry no type information: `watched` is only compared.
+        if (event->type() != QEvent::FocusOut || !last || watched != last.data()
+            || static_cast<QFocusEvent *>(event)->reason() != Qt::MenuBarFocusReason)
+            return false;
+        auto *field = qobject_cast<QLineEdit *>(last.data());
+        if (!field)
+            return false;
+        QFocusEvent passing(QEvent::FocusOut, Qt::PopupFocusReason);
+        QCoreApplication::sendEvent(field, &passing);
+        return true;
+    }
 
 private:
     void remember(QWidget *widget)

@@ -10,6 +10,7 @@
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
 #include "settings/ThemeManager.h"
+#include "util/Colors.h"
 #include "util/Log.h"
 #include "util/Strings.h"
 #include "widgets/FocusRing.h"
@@ -155,8 +156,10 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
     // one of the keyboard's: the window is told, or the button it lands on
     // would draw no ring.
     for (QToolButton *button : {doneButton_, accessIssuesButton_, smallerButton_, largerButton_, settingsButton_,
-                                exportButton_})
+                                exportButton_}) {
         button->installEventFilter(this);
+        buttonRings_ << new FocusRing(button);
+    }
     // The page draws rings around its links, but none around itself: a
     // ring while it holds the keyboard that Tab brought there.
     pageFocusFrame_ = new FocusRing(webView_, FocusRing::Showing::byOwner);
@@ -504,6 +507,11 @@ void MarkdownPreviewController::updateAppearance()
                             ? QColor(style->toolbar_background.rgb())
                             : style->background_color);
     bar_->setPalette(barPalette);
+    // As the label, made to stand out where the tint alone would not.
+    const QColor ring =
+        Colors::standingOutFrom(style->toolbar_tint, barPalette.color(QPalette::Window), FocusRing::contrast);
+    for (FocusRing *buttonRing : std::as_const(buttonRings_))
+        buttonRing->setColor(ring);
     titleLabel_->setFont(FontManager::titleFieldFontFor(false));
     QPalette titlePalette = titleLabel_->palette();
     titlePalette.setColor(QPalette::WindowText, style->normal_text_color);

@@ -264,6 +264,9 @@ private:
     QToolButton *exportButton_;
     QLabel *notificationPopup_;
     FocusRing *pageFocusFrame_;
+    // The bar's buttons draw a mark of the keyboard that the dark themes
+    // all but hide: each is ringed in the bar's tint while it has it.
+    QList<FocusRing *> buttonRings_;
     QMetaObject::Connection pageFocusConnection_;
     SettingsPresenter settingsPresenter_;
 

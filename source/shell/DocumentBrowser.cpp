@@ -6,6 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 #include "platform/Responder.h"
+#include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 #include "util/Images.h"
 #include "util/Urls.h"
@@ -1175,18 +1176,19 @@ void DocumentBrowserViewController::trashSelectedItems()
     if (urls.isEmpty())
         return;
     takingAway(urls);
-    runOnItems<TrashedItem>(
+    runOnItems<Trash::Item>(
         this, urls,
-        [](const QUrl &url) -> std::variant<TrashedItem, Error> {
-            QString inTrash;
-            if (QFile::moveToTrash(url.toLocalFile(), &inTrash))
-                return TrashedItem{url.toLocalFile(), inTrash};
-            return Error::posix(EIO, tr("“%1” couldn’t be moved to the Trash.").arg(url.fileName()));
+        [](const QUrl &url) -> std::variant<Trash::Item, Error> {
+            std::variant<Trash::Item, std::error_code> trashed = Trash::moveToTrash(url.toLocalFile());
+            if (auto *item = std::get_if<Trash::Item>(&trashed))
+                return std::move(*item);
+            return Error::posix(std::get<std::error_code>(trashed).value(),
+                                tr("“%1” couldn’t be moved to the Trash.").arg(url.fileName()));
         },
-        [this](ItemsOutcome<TrashedItem> outcome) {
+        [this](ItemsOutcome<Trash::Item> outcome) {
             lastTrashed_ = outcome.results;
             QStringList paths;
-            for (const TrashedItem &item : outcome.results)
+            for (const Trash::Item &item : outcome.results)
                 paths << item.originalPath;
             undoLabel_->setText(tr("Moved %1 to the Trash.").arg(itemsText(paths)));
             undoBar_->setVisible(!paths.isEmpty());
@@ -1196,19 +1198,15 @@ void DocumentBrowserViewController::trashSelectedItems()
 
 void DocumentBrowserViewController::undoTrash()
 {
-    const QList<TrashedItem> items = std::exchange(lastTrashed_, {});
+    const QList<Trash::Item> items = std::exchange(lastTrashed_, {});
     undoBar_->hide();
     if (items.isEmpty())
         return;
     runOnItems<QUrl>(
         this, items,
-        [](const TrashedItem &item) -> std::variant<QUrl, Error> {
-            if (const std::error_code failed = FileSystem::moveItem(item.trashPath, item.originalPath))
+        [](const Trash::Item &item) -> std::variant<QUrl, Error> {
+            if (const std::error_code failed = Trash::putBack(item))
                 return Error::fromSystem(failed, Error::Access::writing, QFileInfo(item.originalPath).fileName());
-            // The trash's record of the item goes with it.
-            const QFileInfo trashed(item.trashPath);
-            QFile::remove(QDir(trashed.absolutePath() + QStringLiteral("/../info"))
-                              .absoluteFilePath(trashed.fileName() + QStringLiteral(".trashinfo")));
             return QUrl::fromLocalFile(item.originalPath);
         },
         [this](ItemsOutcome<QUrl> outcome) {

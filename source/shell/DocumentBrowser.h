@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Error.h"
+#include "platform/Trash.h"
 
 #include <QIcon>
 #include <QList>
@@ -218,11 +219,6 @@ private:
     void takingAway(const QList<QUrl> &urls);
     void finishFileCommand(OptionalError error, const QString &failureTitle, const std::optional<QUrl> &select);
 
-    struct TrashedItem {
-        QString originalPath;
-        QString trashPath;
-    };
-
     DocumentBrowserDelegate *delegate_ = nullptr;
     bool allowsDocumentCreation_ = false;
     bool allowsPickingMultipleItems_ = false;
@@ -232,7 +228,7 @@ private:
     QString rootFolder_;
     QString currentFolder_;
     QStringList addedLocations_;
-    QList<TrashedItem> lastTrashed_;
+    QList<Trash::Item> lastTrashed_;
     QString pendingSelection_;
     // The selected item that left the listing, selected again when it is
     // back.

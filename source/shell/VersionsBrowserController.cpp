@@ -11,6 +11,7 @@
 #include "shell/AppRootViewController.h"
 #include "textview/ImageAttachment.h"
 #include "util/Device.h"
+#include "widgets/FocusRing.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
@@ -108,6 +109,9 @@ VersionsBrowserController::VersionsBrowserController(QWidget *parent) : QWidget(
     layout->setSpacing(0);
     layout->addWidget(makeBar(this, title, cancelButton, nullptr));
     layout->addWidget(table_, 1);
+    // The list without a frame shows the keyboard only as a faint dotted
+    // row: a ring around it while it has it.
+    new FocusRing(table_);
     resize(520, 480);
 }
 
@@ -343,6 +347,10 @@ VersionPreviewViewController::VersionPreviewViewController(QWidget *parent) : QW
     layout->addWidget(makeBar(this, titleLabel_, cancelButton, saveButton_));
     layout->addWidget(loadingIndicator_);
     layout->addWidget(textView_, 1);
+    // The keyboard the screen gets as it opens goes to the text, ringed,
+    // its caret drawn: the screen itself shows none.
+    setFocusProxy(textView_);
+    new FocusRing(textView_);
 }
 
 VersionPreviewViewController::~VersionPreviewViewController() = default;

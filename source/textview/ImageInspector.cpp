@@ -1,6 +1,7 @@
 #include "textview/ImageInspector.h"
 
 #include "platform/BackgroundWork.h"
+#include "platform/Trash.h"
 #include "textview/ImageManager.h"
 #include "textview/InlineImageRenderer.h"
 #include "textview/TextView.h"
@@ -188,10 +189,12 @@ void ImageInspector::deleteImageAndFile()
     QPointer<ImageInspector> self(this);
     runInBackground(
         [path]() -> OptionalError {
-            if (QFile::moveToTrash(path))
+            const std::variant<Trash::Item, std::error_code> trashed = Trash::moveToTrash(path);
+            if (std::holds_alternative<Trash::Item>(trashed))
                 return std::nullopt;
             return Error::posix(
-                EIO, QCoreApplication::translate("ImageInspector", "“%1” couldn’t be moved to the Trash.").arg(path));
+                std::get<std::error_code>(trashed).value(),
+                QCoreApplication::translate("ImageInspector", "“%1” couldn’t be moved to the Trash.").arg(path));
         },
         [self](OptionalError error) {
             if (self)

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <numeric>
 
@@ -949,6 +950,34 @@ QList<std::pair<qreal, qreal>> LayoutManager::glyphSpans(const QTextLine &line, 
     return joined;
 }
 
+qreal LayoutManager::caretLeft(const QTextLine &line, int position, int textStart) const
+{
+    const qreal x = line.cursorToX(position);
+    // The text the caret follows on its line sets the side: the character
+    // before it, else the one after it; one of no direction of its own (a
+    // space, a digit) goes with the paragraph.
+    const auto directionAt = [&](int at) -> std::optional<bool> {
+        switch (document()->characterAt(textStart + at).direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+            return true;
+        case QChar::DirL:
+            return false;
+        default:
+            return std::nullopt;
+        }
+    };
+    const int lineEnd = line.textStart() + line.textLength();
+    std::optional<bool> rightToLeft;
+    if (position > line.textStart())
+        rightToLeft = directionAt(position - 1);
+    if (!rightToLeft && position < lineEnd)
+        rightToLeft = directionAt(position);
+    if (!rightToLeft)
+        rightToLeft = document()->findBlock(textStart + position).textDirection() == Qt::RightToLeft;
+    return *rightToLeft ? x - metrics_.cursorWidth : x;
+}
+
 bool LayoutManager::isRightToLeft(const QTextLayout &layout, int textStart) const
 {
     switch (layout.textOption().textDirection()) {
@@ -1052,7 +1081,7 @@ void LayoutManager::drawLayout(QPainter *painter, const QTextLayout &layout, int
     if (cursor >= 0 && cursor < length) {
         const QTextLine line = layout.lineForTextPosition(cursor);
         if (line.isValid() && line.lineNumber() < lineCount) {
-            const qreal x = line.cursorToX(cursor);
+            const qreal x = caretLeft(line, cursor, position);
             const auto [rowTop, rowPitch] = lineBox(line.lineNumber());
             const qreal height = std::min(metrics_.cursorHeight, rowPitch);
             painter->fillRect(QRectF(offset.x() + x, top + rowTop, metrics_.cursorWidth, height), metrics_.cursorColor);

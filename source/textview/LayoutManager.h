@@ -113,6 +113,13 @@ public:
     // coordinates), or the nearest one in its block.
     PlacedLine placedLine(int position) const;
     PlacedLine placedLineAt(const QPointF &point) const;
+    // The left edge of the caret's box at the position (a position in the
+    // layout, whose first character is at textStart in the document), in
+    // the layout's coordinates: the box lies on the side where the text
+    // typed there goes, after the caret's place as the text runs. In
+    // right-to-left text that is left of the place, so that the caret at
+    // a word's end stands beside its last letter, not over it.
+    qreal caretLeft(const QTextLine &line, int position, int textStart) const;
     // Whether the block is laid out a piece at a time (a paragraph longer
     // than BlockStyle::longBlockLength, without inline objects).
     bool isLongBlock(const QTextBlock &block) const;

@@ -104,6 +104,8 @@ void MarkdownEditingCommands::setEnvironment(Environment environment)
         };
     if (!environment_.now)
         environment_.now = [] { return QDateTime::currentDateTime(); };
+    if (!environment_.userEdit)
+        environment_.userEdit = [](const std::function<void()> &edit) { edit(); };
 }
 
 void MarkdownEditingCommands::registerCommands()
@@ -145,7 +147,7 @@ void MarkdownEditingCommands::registerCommands()
         QPointer<MarkdownEditingCommands> self(this);
         handlers->on(entry.command, std::function<void()>([self, action = entry.action] {
                          if (self)
-                             (self->*action)();
+                             self->asUserEdit([&] { (self->*action)(); });
                      }));
     }
     handlers->on(Command::toggleTypewriterMode, std::function<void()>(&MarkdownEditingCommands::toggleTypewriterMode));
@@ -165,11 +167,11 @@ bool MarkdownEditingCommands::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
-        indentByTab();
+        asUserEdit([this] { indentByTab(); });
         return true;
     }
     if (key->key() == Qt::Key_Backtab && (modifiers == Qt::ShiftModifier || modifiers == Qt::NoModifier)) {
-        outdentByTab();
+        asUserEdit([this] { outdentByTab(); });
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -412,7 +414,7 @@ void MarkdownEditingCommands::insertDateAndTime(QWidget *anchor)
     for (const QString &text : dateAndTimeTexts(environment_.now()))
         menu->addAction(text, menu, [self, text] {
             if (self)
-                self->insertDateText(text);
+                self->asUserEdit([&] { self->insertDateText(text); });
         });
     menu->addSeparator();
     menu->addAction(Strings::cancel());

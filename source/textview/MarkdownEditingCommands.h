@@ -49,6 +49,10 @@ public:
         std::function<void()> scrollToTop;
         // The current date and time; by default the clock's.
         std::function<QDateTime()> now;
+        // Runs a command's edit as one step of the user's editing (as typing
+        // is: one undo, and an ordered list it changes numbered anew); by
+        // default just runs it.
+        std::function<void(const std::function<void()> &edit)> userEdit;
     };
 
     // The list items and the patterns that find them at a line's start.
@@ -155,6 +159,7 @@ protected:
 private:
     MarkdownEditingCommands(QTextEdit *view, Environment environment);
     void registerCommands();
+    void asUserEdit(const std::function<void()> &edit) const { environment_.userEdit(edit); }
     TextRange selectionRange() const;
     QString selectedText() const;
     // Replaces the selection with the text and puts the caret at the

@@ -286,6 +286,7 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     commands.imageURLFor = [this](const QString &path) { return imageURLFor(path); };
     commands.scrollCaretToVisible = [this] { scrollCaretToVisible(); };
     commands.scrollToTop = [this] { scrollToTop(); };
+    commands.userEdit = [this](const std::function<void()> &edit) { performUserEdit(edit); };
     MarkdownEditingCommands::install(this, std::move(commands));
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
@@ -593,8 +594,8 @@ QRectF TextView::caretBox(int position) const
     const LayoutManager::PlacedLine placed = layout_->placedLine(position);
     if (!placed.layout)
         return QRectF();
-    const qreal x =
-        placed.origin.x() + (placed.line.isValid() ? placed.line.cursorToX(position - placed.textStart) : 0);
+    const qreal x = placed.origin.x()
+        + (placed.line.isValid() ? layout_->caretLeft(placed.line, position - placed.textStart, placed.textStart) : 0);
     return QRectF(x, placed.top, layout_->metrics().cursorWidth, std::min(layout_->metrics().cursorHeight, placed.pitch));
 }
 
@@ -605,7 +606,8 @@ QRect TextView::cursorRect(const QTextCursor &cursor) const
     const LayoutManager::PlacedLine placed = layout_->placedLine(cursor.position());
     if (!placed.line.isValid())
         return QTextEdit::cursorRect(cursor);
-    const qreal x = placed.origin.x() + placed.line.cursorToX(cursor.position() - placed.textStart);
+    const qreal x =
+        placed.origin.x() + layout_->caretLeft(placed.line, cursor.position() - placed.textStart, placed.textStart);
     const QRectF box(x, placed.origin.y() + placed.line.y(), cursorWidth(), placed.line.height());
     return box.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
 }
@@ -1028,10 +1030,13 @@ void TextView::performUserEdit(const std::function<void()> &edit, const QString 
 
 void TextView::insertImageReference(const std::optional<QString> &title, const QString &path)
 {
-    MarkdownEditingCommands::of(this)->insertImageReference(title, path);
+    performUserEdit([&] { MarkdownEditingCommands::of(this)->insertImageReference(title, path); });
 }
 
-void TextView::insertFileWithPath(const QString &path) { MarkdownEditingCommands::of(this)->insertFileWithPath(path); }
+void TextView::insertFileWithPath(const QString &path)
+{
+    performUserEdit([&] { MarkdownEditingCommands::of(this)->insertFileWithPath(path); });
+}
 
 std::optional<TextView::Link> TextView::linkAt(qsizetype position) const
 {

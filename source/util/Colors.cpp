@@ -203,4 +203,35 @@ QString hexString(const QColor &color)
         .toUpper();
 }
 
+double contrastRatio(const QColor &one, const QColor &other)
+{
+    // Relative luminance of the sRGB channels.
+    const auto luminance = [](const QColor &color) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+    };
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QColor standingOutFrom(const QColor &color, const QColor &background, double ratio)
+{
+    if (contrastRatio(color, background) >= ratio)
+        return color;
+    const QColor towards = contrastRatio(Qt::black, background) > contrastRatio(Qt::white, background)
+        ? QColor(Qt::black)
+        : QColor(Qt::white);
+    QColor mixed = color;
+    for (int step = 1; step <= 20 && contrastRatio(mixed, background) < ratio; ++step) {
+        const double share = step / 20.0;
+        mixed = QColor::fromRgbF(float(color.redF() * (1 - share) + towards.redF() * share),
+                                 float(color.greenF() * (1 - share) + towards.greenF() * share),
+                                 float(color.blueF() * (1 - share) + towards.blueF() * share), color.alphaF());
+    }
+    return mixed;
+}
+
 } // namespace Colors

@@ -37,6 +37,14 @@ QColor addHueBy(const QColor &color, qreal amount);
 // other style gives an empty list.
 QList<QColor> shadesForStyle(const QColor &color, int style, int count, qreal maxShadeDiff, qreal shadeStep);
 
+// How far two colours stand apart for the eye, as readability measures it:
+// from 1 (alike in lightness) to 21 (black on white). Alpha is ignored.
+double contrastRatio(const QColor &one, const QColor &other);
+// The colour, mixed with black or white (whichever stands further from the
+// background) just enough to stand apart from the background at the ratio;
+// the colour itself where it does already.
+QColor standingOutFrom(const QColor &color, const QColor &background, double ratio);
+
 // Components in the red-green-blue model; 0 for an invalid colour.
 qreal redComponent(const QColor &color);
 qreal greenComponent(const QColor &color);

@@ -24,6 +24,12 @@ void FocusRing::showOverTarget()
     show();
 }
 
+void FocusRing::setColor(const QColor &color)
+{
+    color_ = color;
+    update();
+}
+
 bool FocusRing::targetHasKeyboard() const
 {
     const QWidget *focus = QApplication::focusWidget();
@@ -60,6 +66,6 @@ void FocusRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const qreal width = 2;
-    painter.setPen(QPen(palette().color(QPalette::Highlight), width));
+    painter.setPen(QPen(color_.isValid() ? color_ : palette().color(QPalette::Highlight), width));
     painter.drawRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2));
 }

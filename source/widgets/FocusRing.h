@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -16,11 +17,18 @@ public:
     // the keyboard. byOwner: shown and hidden by whoever made it.
     enum class Showing { whileFocused, byOwner };
 
+    // How far a ring's colour stands out from what is around it: more
+    // than the 3:1 a mark of the focus needs.
+    static constexpr double contrast = 3.5;
+
     explicit FocusRing(QWidget *target, Showing showing = Showing::whileFocused);
 
     QWidget *target() const { return target_; }
     // Over the target now (byOwner).
     void showOverTarget();
+    // The ring's colour; by default the palette's highlight. A screen with
+    // colours of its own gives one that stands out from them.
+    void setColor(const QColor &color);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -31,4 +39,5 @@ private:
     void follow();
 
     QPointer<QWidget> target_;
+    QColor color_;
 };

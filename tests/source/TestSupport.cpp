@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -410,6 +411,56 @@ QImage grabFromScreen(QWidget *widget)
         ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+double contrastRatio(const QColor &one, const QColor &other)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto channel = [](double value) {
+            return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF())
+            + 0.0722 * channel(colour.blueF());
+    };
+    const double a = luminance(one);
+    const double b = luminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+QString unclearFocusMark(const QImage &withKeyboard, const QImage &withoutKeyboard)
+{
+    if (withKeyboard.size() != withoutKeyboard.size() || withKeyboard.isNull())
+        return QStringLiteral("pictures of %1 and %2 pixels")
+            .arg(withKeyboard.width() * withKeyboard.height())
+            .arg(withoutKeyboard.width() * withoutKeyboard.height());
+    const QImage with = withKeyboard.convertToFormat(QImage::Format_RGB32);
+    const QImage without = withoutKeyboard.convertToFormat(QImage::Format_RGB32);
+    QList<bool> columns(with.width(), false);
+    QList<bool> rows(with.height(), false);
+    double strongest = 1;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            const QRgb a = with.pixel(x, y);
+            const QRgb b = without.pixel(x, y);
+            if (a == b)
+                continue;
+            const double contrast = contrastRatio(QColor(a), QColor(b));
+            strongest = std::max(strongest, contrast);
+            if (contrast >= 3) {
+                columns[x] = true;
+                rows[y] = true;
+            }
+        }
+    const qsizetype across = columns.count(true);
+    const qsizetype down = rows.count(true);
+    if (across * 2 >= with.width() && down * 2 >= with.height())
+        return {};
+    return QStringLiteral("a mark at 3:1 across %1 of %2 columns and %3 of %4 rows (the strongest change %5:1)")
+        .arg(across)
+        .arg(with.width())
+        .arg(down)
+        .arg(with.height())
+        .arg(strongest, 0, 'f', 2);
 }
 
 int pixelsNear(const QImage &image, const QColor &colour, int tolerance)

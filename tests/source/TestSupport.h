@@ -247,3 +247,13 @@ void takeScreenshot(const QString &name);
 QImage grabFromScreen(QWidget *widget);
 // The number of pixels within `tolerance` of the colour in every channel.
 int pixelsNear(const QImage &image, const QColor &colour, int tolerance = 12);
+// The contrast of two colours, from 1 (the same) to 21 (black on white), as
+// readability measures it.
+double contrastRatio(const QColor &one, const QColor &other);
+// Whether a widget shows clearly that it has the keyboard, from pictures of
+// it (of the same size) with and without the keyboard: what differs stands
+// out from what it covers at 3:1 or more, the contrast a mark of the focus
+// needs, and runs along at least half the picture's width and half its
+// height, as a ring does (a caret, a tint or a faint frame does not). Empty
+// when it does; else what is missing.
+QString unclearFocusMark(const QImage &withKeyboard, const QImage &withoutKeyboard);

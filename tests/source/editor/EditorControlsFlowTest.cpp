@@ -8,6 +8,7 @@
 #include "editor/ShortcutsBarView.h"
 #include "editor/SmallAccessoryInputView.h"
 #include "editor/SearchOptionsButton.h"
+#include "editor/ReplaceAllPopover.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "textview/LayoutManager.h"
@@ -159,10 +160,16 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
     QTest::keyClick(bar->searchField(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(editor.text()->markedMatchRange()->location, 66);
 
-    // Replace All, with the menu's key.
+    // Replace All, with the menu's key, and Return at its question.
     QTest::mouseClick(bar->replaceField(), Qt::LeftButton);
     QTest::keyClicks(bar->replaceField(), QStringLiteral("stream"));
     QTest::keyClick(bar->replaceField(), Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    QTRY_VERIFY(bar->replaceAllPopover()
+                && QApplication::focusWidget() == bar->replaceAllPopover()->confirmButton());
+    QVERIFY(QTest::qWaitForWindowExposed(bar->replaceAllPopover()));
+    QCOMPARE(editor.text()->text(), original);
+    QTest::keyClick(bar->replaceAllPopover()->confirmButton(), Qt::Key_Return);
+    QTRY_COMPARE(QApplication::focusWidget(), bar->replaceField());
     QCOMPARE(editor.text()->text(),
              QString(original).replace(QStringLiteral("river"), QStringLiteral("stream"), Qt::CaseInsensitive));
     QCOMPARE(editor.notice(), QStringLiteral("5 Matches Replaced"));
@@ -434,8 +441,11 @@ void EditorControlsFlowTest::undoWithTheSearchBarOpenIsSearchedAgain()
     QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(countAndMarks(), QStringLiteral("5 /5"));
 
-    // Replace all, and undo and redo it.
+    // Replace all (asked first), and undo and redo it.
     QTest::mouseClick(bar->view()->replaceAllButton(), Qt::LeftButton);
+    QTRY_VERIFY(bar->replaceAllPopover() && bar->replaceAllPopover()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(bar->replaceAllPopover()));
+    QTest::mouseClick(bar->replaceAllPopover()->confirmButton(), Qt::LeftButton);
     editor.clock.advance(TextSearchController::searchTimerInterval);
     QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(countAndMarks(), QStringLiteral("0 /0"));

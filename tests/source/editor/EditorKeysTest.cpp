@@ -11,12 +11,15 @@
 #include "EditorFixture.h"
 
 #include "editor/AccessoryButton.h"
+#include "editor/ReplaceAllPopover.h"
+#include "editor/SearchOptionsButton.h"
 #include "editor/SmallAccessoryInputView.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/ButtonKeys.h"
 #include "platform/DialogFocus.h"
+#include "platform/MenuBuilder.h"
 #include "platform/UserDefaults.h"
 #include "settings/EditingOptionsViewController.h"
 #include "settings/FontManager.h"
@@ -48,6 +51,7 @@
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -262,6 +266,31 @@ QList<qreal> referenceTops(TextView *view)
     return blockTops(view);
 }
 
+// The search bar opened by Ctrl+F on the text, its field with the
+// keyboard.
+TextSearchController *openSearchBarByKeys(Editor &editor)
+{
+    QTest::keyClick(editor.mainWindow->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    if (!bar || !QTest::qWaitFor([bar] { return QApplication::focusWidget() == bar->searchField(); }))
+        return nullptr;
+    return bar;
+}
+
+// Ctrl+Alt+F with the text the window system gives it (a control
+// character, which no field types).
+void pressReplaceAllKey(QWindow *window)
+{
+    QTest::sendKeyEvent(QTest::Click, window, Qt::Key_F, QStringLiteral("\x06"),
+                        Qt::ControlModifier | Qt::AltModifier);
+}
+
+void typeKeys(QWindow *window, const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(window, character.toLatin1());
+}
+
 } // namespace
 
 class EditorKeysTest : public QObject {
@@ -296,6 +325,7 @@ private Q_SLOTS:
     void theTextHasTheKeyboardAfterAMenu();
     void oneBlinkingCaretInALongParagraph();
     void theSettingsShowWhereTheKeyboardIs();
+    void theSearchBarShowsWhereTheKeyboardIs_data();
     void theSearchBarShowsWhereTheKeyboardIs();
     void theSearchBarKeepsTheSelectionInSight_data();
     void theSearchBarKeepsTheSelectionInSight();
@@ -317,6 +347,13 @@ private Q_SLOTS:
     void theViewShowsTheCaretAfterABigPaste();
     void replaceAllKeepsTheCaretsLineInView_data();
     void replaceAllKeepsTheCaretsLineInView();
+    void replaceAllAsksFirstAndOnlyInReplaceMode();
+    void returnActsOnTheTermAsTyped();
+    void textFieldsKeepTheirSelectionUnderTheEditMenu_data();
+    void textFieldsKeepTheirSelectionUnderTheEditMenu();
+    void numberedItemsAreNumberedAgainAfterTabAndShiftTab();
+    void theCaretStandsWhereTheTextGoes_data();
+    void theCaretStandsWhereTheTextGoes();
     void theSettingsOpenWithTheFirstRowRinged();
     void printingToAFileProposesTheDocumentsName_data();
     void printingToAFileProposesTheDocumentsName();
@@ -1007,9 +1044,18 @@ void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
 
 // The search bar with its replace row, gone round by Tab: each stop is
 // ringed while it has the keyboard, the fields as the buttons.
+void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs_data()
+{
+    QTest::addColumn<int>("theme");
+    for (int theme = 0; theme < 5; ++theme)
+        QTest::addRow("theme %d", theme) << theme;
+}
+
 void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs()
 {
+    QFETCH(int, theme);
     Editor editor(Editor::Window::withMenus);
+    UserDefaults::standard().setInteger(QLatin1String(theme_pref_key), theme);
     Preferences::setSearchUsesReplace(true);
     Preferences::setSearchString(QStringLiteral("river"));
     Preferences::setReplaceString(QString());
@@ -1026,32 +1072,29 @@ void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs()
     TextSearchView *search = bar->view();
     const QList<QWidget *> stops = search->keyboardStops();
     QVERIFY(stops.contains(search->replaceField()) && stops.contains(search->replaceAllButton()));
+    // What the bar shows around the stop.
+    const auto shownAround = [search](QWidget *stop) {
+        QCoreApplication::processEvents();
+        const QRect area = QRect(stop->mapTo(search, QPoint()), stop->size()).adjusted(-3, -3, 3, 3);
+        return search->grab(area & search->rect()).toImage();
+    };
     QStringList unmarked;
     for (int stop = 0; stop < stops.size(); ++stop) {
         QTest::keyClick(window, Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         QCOMPARE(focus, stops[(stop + 1) % stops.size()]);
+        if (focus == static_cast<QWidget *>(search->optionsButton()))
+            takeScreenshot(QStringLiteral("search-bar-options-button-theme-%1").arg(theme));
+        const QImage with = shownAround(focus);
         // And as it looks once the keyboard is at another stop (in the
         // text it would close the bar).
-        QCoreApplication::processEvents();
-        const QImage with = focus->grab().toImage();
         stops[focus == stops[0] ? 1 : 0]->setFocus(Qt::TabFocusReason);
-        QCoreApplication::processEvents();
-        const QImage without = focus->grab().toImage();
-        // Across its width, as a ring is: not a caret alone, one or two
-        // columns of pixels.
-        int columns = 0;
-        for (int x = 0; x < with.width(); ++x)
-            for (int y = 0; y < with.height(); ++y)
-                if (with.pixel(x, y) != without.pixel(x, y)) {
-                    ++columns;
-                    break;
-                }
-        if (columns < with.width() / 2)
-            unmarked << focus->objectName();
+        const QImage without = shownAround(focus);
+        if (const QString unclear = unclearFocusMark(with, without); !unclear.isEmpty())
+            unmarked << focus->objectName() + QStringLiteral(": ") + unclear;
         focus->setFocus(Qt::TabFocusReason);
     }
-    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1String(", "))));
+    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1String("; "))));
 }
 
 void EditorKeysTest::theSearchBarKeepsTheSelectionInSight_data()
@@ -2002,7 +2045,11 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
     const auto caretLineKept = [&] { return std::abs(view->cursorRect().top() - caretTop) <= lineHeight; };
 
     QSignalSpy searched(bar, &TextSearchController::searchResultTaken);
-    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    pressReplaceAllKey(window);
+    QTRY_VERIFY(bar->replaceAllPopover()
+                && QApplication::focusWidget() == bar->replaceAllPopover()->confirmButton());
+    QVERIFY(QTest::qWaitForWindowExposed(bar->replaceAllPopover()));
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Return);
     QString replaced = original;
     replaced.replace(QStringLiteral("longerword"), replacement);
     QCOMPARE(view->text(), replaced);
@@ -2050,6 +2097,289 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
     QTRY_VERIFY2(caretLineKept(), qPrintable(QStringLiteral("redo: caret from %1 to %2").arg(caretTop).arg(view->cursorRect().top())));
     QVERIFY(settle());
     QVERIFY(caretLineKept());
+}
+
+// Replace All never changes the text without the writer's yes. In Search
+// mode (only the search field shown) neither Ctrl+Alt+F nor the Edit menu's
+// Replace All does anything, and the file is saved as it was. In replace
+// mode the key, the menu's command and the bar's Replace All button all ask
+// first, over the button, the keyboard on the answer: Escape leaves the
+// text alone, Return replaces every match, undone by one Ctrl+Z.
+void EditorKeysTest::replaceAllAsksFirstAndOnlyInReplaceMode()
+{
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchUsesReplace(false);
+    Preferences::setSearchString(QString());
+    Preferences::setReplaceString(QString());
+    const QByteArray original = "the cat sat on the cat mat\n";
+    TextView *view = openForEditing(editor, original);
+    QVERIFY(view);
+    QWindow *window = editor.mainWindow->windowHandle();
+    TextSearchController *bar = openSearchBarByKeys(editor);
+    QVERIFY(bar);
+    typeKeys(window, QStringLiteral("cat"));
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QTRY_COMPARE(bar->counterLabel()->text(), QStringLiteral("2 "));
+    QVERIFY(!bar->replaceField()->isVisible());
+    QAction *menuItem = MenuBuilder::actionFor(editor.mainWindow.get(), Command::replaceAll);
+    QVERIFY(menuItem);
+    const auto offered = [&] {
+        MenuBuilder::validateCommands(editor.mainWindow.get());
+        return menuItem->isEnabled();
+    };
+
+    // Search mode.
+    QVERIFY(!offered());
+    pressReplaceAllKey(window);
+    QVERIFY(settle());
+    QVERIFY(!bar->replaceAllPopover());
+    QCOMPARE(view->text(), QString::fromUtf8(original));
+    QCOMPARE(editor.notice(), QString());
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile(original));
+
+    // Replace mode, as the options menu switches it.
+    Preferences::setSearchUsesReplace(true);
+    bar->textSearchControllerSearchModeDidChange();
+    QTRY_VERIFY(bar->replaceField()->isVisible());
+    bar->replaceField()->setFocus(Qt::TabFocusReason);
+    typeKeys(window, QStringLiteral("dog"));
+    QVERIFY(offered());
+    const auto asked = [&]() -> ReplaceAllPopover * {
+        ReplaceAllPopover *popover = bar->replaceAllPopover();
+        if (!popover || !QTest::qWaitForWindowExposed(popover)
+            || !QTest::qWaitFor([popover] { return QApplication::focusWidget() == popover->confirmButton(); }))
+            return nullptr;
+        return popover;
+    };
+    pressReplaceAllKey(window);
+    ReplaceAllPopover *popover = asked();
+    QVERIFY(popover);
+    QCOMPARE(popover->questionLabel()->text(), QStringLiteral("Replace every match of “cat” with “dog”?"));
+    const QRect button(bar->view()->replaceAllButton()->mapToGlobal(QPoint(0, 0)),
+                       bar->view()->replaceAllButton()->size());
+    // Over the Replace All button (give or take the frame a window system
+    // adds).
+    QVERIFY2(std::abs(popover->geometry().bottom() + 1 - button.top()) <= 4,
+             qPrintable(QStringLiteral("popover ends at %1, the button starts at %2")
+                            .arg(popover->geometry().bottom() + 1)
+                            .arg(button.top())));
+    QCOMPARE(view->text(), QString::fromUtf8(original));
+    takeScreenshot(QStringLiteral("replace-all-question"));
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!bar->replaceAllPopover());
+    QTRY_COMPARE(QApplication::focusWidget(), bar->replaceField());
+    QCOMPARE(view->text(), QString::fromUtf8(original));
+
+    // The Edit menu's Replace All, chosen by the keys, and the button ask
+    // the same.
+    QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
+    QMenu *edit = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(edit && edit->actions().contains(menuItem));
+    while (edit->activeAction() != menuItem)
+        QTest::keyClick(edit->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(edit->windowHandle(), Qt::Key_Return);
+    QVERIFY(asked());
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!bar->replaceAllPopover());
+    QTRY_COMPARE(QApplication::focusWidget(), bar->replaceField());
+    QTest::mouseClick(bar->view()->replaceAllButton(), Qt::LeftButton);
+    QVERIFY(asked());
+    QCOMPARE(view->text(), QString::fromUtf8(original));
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Return);
+    QCOMPARE(view->text(), QStringLiteral("the dog sat on the dog mat\n"));
+    QCOMPARE(editor.notice(), QStringLiteral("2 Matches Replaced"));
+    QTRY_VERIFY(!bar->replaceAllPopover());
+    QTRY_COMPARE(QApplication::focusWidget(), bar->replaceField());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    undo(view);
+    QCOMPARE(view->text(), QString::fromUtf8(original));
+}
+
+// Return in the search field at once after typing acts on the term as
+// typed: its matches are searched then and there and the first shown,
+// where the half-second wait still held the matches of nothing and Return
+// said "No Results Found" before the count said 2. A term without a match
+// says so at the Return.
+void EditorKeysTest::returnActsOnTheTermAsTyped()
+{
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchUsesReplace(false);
+    Preferences::setSearchString(QString());
+    TextView *view = openForEditing(editor, "the cat sat on the cat mat\n");
+    QVERIFY(view);
+    QWindow *window = editor.mainWindow->windowHandle();
+    TextSearchController *bar = openSearchBarByKeys(editor);
+    QVERIFY(bar);
+    typeKeys(window, QStringLiteral("cat"));
+    QVERIFY(bar->isSearchTriggered());
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(bar->counterLabel()->text(), QStringLiteral("2 "));
+    QTRY_COMPARE(view->textCursor().selectedText(), QStringLiteral("cat"));
+    QCOMPARE(view->textCursor().selectionStart(), 4);
+    QVERIFY(!bar->isSearchTriggered());
+    QCOMPARE(editor.notice(), QString());
+    // Now the matches are the term's: Return steps.
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(view->textCursor().selectionStart(), 19);
+
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    typeKeys(window, QStringLiteral("dog"));
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(editor.notice(), QStringLiteral("No Results Found"));
+    QCOMPARE(bar->counterLabel()->text(), QStringLiteral("0 "));
+}
+
+void EditorKeysTest::textFieldsKeepTheirSelectionUnderTheEditMenu_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::newRow("find field") << QStringLiteral("find");
+    QTest::newRow("rename field") << QStringLiteral("rename");
+}
+
+// A text field with a selection keeps it while the Edit menu is open,
+// opened by Alt+E as by the mouse: Cut and Copy are offered and act on it.
+void EditorKeysTest::textFieldsKeepTheirSelectionUnderTheEditMenu()
+{
+    QFETCH(QString, field);
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchString(QString());
+    TextView *view = openForEditing(editor, "Text with words.\n");
+    QVERIFY(view);
+    QWindow *window = editor.mainWindow->windowHandle();
+    QLineEdit *edited = nullptr;
+    if (field == QLatin1String("find")) {
+        TextSearchController *bar = openSearchBarByKeys(editor);
+        QVERIFY(bar);
+        typeKeys(window, QStringLiteral("words"));
+        edited = bar->searchField();
+    } else {
+        QTest::keyClick(window, Qt::Key_F2);
+        edited = editor.titleField();
+        QTRY_COMPARE(QApplication::focusWidget(), edited);
+    }
+    QTest::keyClick(window, Qt::Key_End);
+    for (int letter = 0; letter < 3; ++letter)
+        QTest::keyClick(window, Qt::Key_Left, Qt::ShiftModifier);
+    const QString selected = edited->selectedText();
+    QCOMPARE(selected.size(), 3);
+    QMenu *edit = nullptr;
+    for (QAction *action : editor.mainWindow->menuBar()->actions())
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Edit"))
+            edit = action->menu();
+    QVERIFY(edit);
+    const auto enabled = [edit](const QString &title) {
+        for (QAction *action : edit->actions())
+            if (action->text() == title)
+                return action->isEnabled();
+        return false;
+    };
+
+    QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
+    QTRY_VERIFY(edit->isVisible());
+    QCOMPARE(edited->selectedText(), selected);
+    QVERIFY(enabled(QStringLiteral("Cut")));
+    QVERIFY(enabled(QStringLiteral("Copy")));
+    takeScreenshot(QStringLiteral("edit-menu-over-") + field + QStringLiteral("-field"));
+    // Copy, chosen by the keys, copies the field's selection.
+    QApplication::clipboard()->clear();
+    QAction *copy = nullptr;
+    for (QAction *action : edit->actions())
+        if (action->text() == QLatin1String("Copy"))
+            copy = action;
+    QVERIFY(copy);
+    while (edit->activeAction() != copy)
+        QTest::keyClick(edit->windowHandle(), Qt::Key_Down);
+    QTest::keyClick(edit->windowHandle(), Qt::Key_Return);
+    QTRY_VERIFY(!edit->isVisible());
+    QTRY_COMPARE(QApplication::clipboard()->text(), selected);
+    QTRY_COMPARE(QApplication::focusWidget(), edited);
+    QCOMPARE(edited->selectedText(), selected);
+    // The name being edited is still being edited: nothing was renamed.
+    if (field == QLatin1String("rename")) {
+        QCOMPARE(editor.view->document()->fileURL().fileName(), QStringLiteral("Text.md"));
+        QTest::keyClick(window, Qt::Key_Escape);
+    }
+}
+
+// An ordered list that an item is moved into a sublist and back out of
+// (Tab, then Shift+Tab) is numbered 1 to 4 again, and so saved.
+void EditorKeysTest::numberedItemsAreNumberedAgainAfterTabAndShiftTab()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open(QStringLiteral("List.md"), QByteArray()));
+    editor.edit();
+    TextView *view = editor.text();
+    QWindow *window = editor.mainWindow->windowHandle();
+    const auto type = [&](const QString &text) {
+        typeKeys(window, text);
+        QVERIFY(view->markdownHighlighter()->waitForParse());
+    };
+    type(QStringLiteral("1. one"));
+    QTest::keyClick(window, Qt::Key_Return);
+    type(QStringLiteral("two"));
+    QTest::keyClick(window, Qt::Key_Return);
+    type(QStringLiteral("three"));
+    QCOMPARE(view->text(), QStringLiteral("1. one\n2. two\n3. three"));
+    placeCaret(view, 6);
+    QTest::keyClick(window, Qt::Key_Return);
+    type(QStringLiteral("inserted"));
+    QTRY_COMPARE(view->text(), QStringLiteral("1. one\n2. inserted\n3. two\n4. three"));
+    placeCaret(view, view->text().indexOf(QStringLiteral("3. two")));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(view->markdownHighlighter()->waitForParse());
+    type(QStringLiteral("x"));
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QVERIFY(view->markdownHighlighter()->waitForParse());
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(view->markdownHighlighter()->waitForParse());
+    QTRY_COMPARE(view->text(), QStringLiteral("1. one\n2. inserted\n3. two\n4. three"));
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile("1. one\n2. inserted\n3. two\n4. three"));
+}
+
+void EditorKeysTest::theCaretStandsWhereTheTextGoes_data()
+{
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("right to left") << QStringLiteral("שלום עולם ") << true;
+    QTest::newRow("left to right") << QStringLiteral("hello world ") << false;
+}
+
+// At the end of a wrapped line (End), the caret stands beside the line's
+// last letter, on the side where the next letter typed goes: left of it in
+// right-to-left text, where it stood over the letter, one letter inside
+// the word.
+void EditorKeysTest::theCaretStandsWhereTheTextGoes()
+{
+    QFETCH(QString, words);
+    QFETCH(bool, rightToLeft);
+    Editor editor(Editor::Window::withMenus);
+    const QString paragraph = words.repeated(40).trimmed() + QLatin1Char('\n');
+    TextView *view = openForEditing(editor, paragraph.toUtf8());
+    QVERIFY(view);
+    placeCaret(view, 0);
+    QTest::keyClick(editor.mainWindow->windowHandle(), Qt::Key_End);
+    const int position = view->textCursor().position();
+    const LayoutManager::PlacedLine placed = view->layoutManager()->placedLine(position);
+    QVERIFY(placed.line.isValid() && !placed.last);
+    // The edge of the line's last letter, on the screen.
+    const int edge = qRound(placed.origin.x() + placed.line.cursorToX(position - placed.textStart))
+        - view->horizontalScrollBar()->value();
+    const QRectF letters = placed.line.naturalTextRect().translated(placed.origin.x(), 0);
+    QCOMPARE(edge, qRound(rightToLeft ? letters.left() : letters.right()));
+    // The box as the screen's pixels hold it (a pixel wider where its edges
+    // fall between them).
+    const QRect caret = view->caretRectForPosition(position);
+    if (rightToLeft)
+        QVERIFY2(caret.right() <= edge && caret.left() >= edge - caret.width(),
+                 qPrintable(QStringLiteral("caret %1..%2, the letter from %3").arg(caret.left()).arg(caret.right()).arg(edge)));
+    else
+        QVERIFY2(caret.left() >= edge - 1, qPrintable(QStringLiteral("caret from %1, the letter to %2").arg(caret.left()).arg(edge)));
+    // Drawn there.
+    QTRY_VERIFY(caretDrawn(view));
+    takeScreenshot(QStringLiteral("caret-at-a-wrapped-line-end-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
 }
 
 // The settings open with the keyboard on the first row of their page,

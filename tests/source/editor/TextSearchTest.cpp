@@ -86,6 +86,13 @@ struct Bar {
         controller->performSearchAction(string);
         return taken.wait(slowWorkTimeout);
     }
+
+    // Search & Replace, as the options menu switches to it.
+    void replaceMode()
+    {
+        Preferences::setSearchUsesReplace(true);
+        controller->textSearchControllerSearchModeDidChange();
+    }
 };
 
 Ranges at(std::initializer_list<qsizetype> locations, qsizetype length)
@@ -298,8 +305,16 @@ void TextSearchTest::replaceAllHandsOverEveryMatch()
 {
     Bar bar(QStringLiteral("aXa xa"));
     QVERIFY(bar.search(QStringLiteral("a")));
-    // Unlike a single replacement, the same string still goes to the editor.
     bar.controller->replaceField()->setText(QStringLiteral("a"));
+    // Plain search, the replace field hidden: nothing is offered, asked or
+    // replaced.
+    QVERIFY(!bar.controller->canReplaceAll());
+    QVERIFY(!bar.controller->showReplaceAllPopover());
+    bar.controller->replaceAll();
+    QVERIFY(bar.delegate.replaceAlls.isEmpty());
+    bar.replaceMode();
+    QVERIFY(bar.controller->canReplaceAll());
+    // Unlike a single replacement, the same string still goes to the editor.
     bar.controller->replaceAll();
     QCOMPARE(bar.delegate.replaceAlls.value(0), std::pair(QStringLiteral("a"), at({0, 2, 5}, 1)));
     // The list is rebuilt after the wait.
@@ -309,6 +324,7 @@ void TextSearchTest::replaceAllHandsOverEveryMatch()
 void TextSearchTest::changedTextIsNeverReplacedBlindly()
 {
     Bar bar(QStringLiteral("tea and tea and tea"));
+    bar.replaceMode();
     QVERIFY(bar.search(QStringLiteral("tea")));
     bar.controller->replaceField()->setText(QStringLiteral("milk"));
 

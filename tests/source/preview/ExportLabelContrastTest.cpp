@@ -1,6 +1,8 @@
-// The Export label reads as well with the keyboard on it as without, in
-// each of the five themes: whatever marks the focus (a ring, a highlight)
-// keeps the label's contrast against what is behind it at 4.5:1 or more.
+// The preview's Export button shows clearly that it has the keyboard, and
+// the Export buttons' label reads as well with the keyboard on it as without, in each of the
+// five themes: whatever marks the focus (a ring, a highlight) stands out
+// and keeps the label's contrast against what is behind it at 4.5:1 or
+// more.
 #include "TestSupport.h"
 #include "export/DocxExportController.h"
 #include "export/DocxExportMenu.h"
@@ -21,24 +23,9 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <cmath>
 #include <functional>
 
 namespace {
-
-double luminance(const QColor &colour)
-{
-    const auto channel = [](double value) {
-        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-double contrast(const QColor &one, const QColor &other)
-{
-    const double a = luminance(one), b = luminance(other);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
 
 // The colour most of the picture has, what the label stands on: the
 // average of the largest group of like colours (a style's fills are
@@ -69,6 +56,13 @@ QColor background(const QImage &image)
                   int(largest.blue / largest.count));
 }
 
+// What the button's window shows where the button is.
+QImage shownAt(QAbstractButton *button)
+{
+    QWidget *window = button->window();
+    return window->grab(QRect(button->mapTo(window, QPoint()), button->size())).toImage();
+}
+
 // The button given the keyboard as Tab gives it, and what its window then
 // shows where it is.
 QImage shownFocused(QAbstractButton *button)
@@ -80,7 +74,7 @@ QImage shownFocused(QAbstractButton *button)
     if (!QTest::qWaitFor([button] { return button->hasFocus(); }, slowWorkTimeout))
         return {};
     settle();
-    return window->grab(QRect(button->mapTo(window, QPoint()), button->size())).toImage();
+    return shownAt(button);
 }
 
 struct Label {
@@ -150,15 +144,22 @@ void ExportLabelContrastTest::theFocusedLabelKeepsItsContrast()
     const Label label = screen(keep);
     QVERIFY(label.button);
     QVERIFY(QTest::qWaitForWindowExposed(label.button->window()));
+    settle();
+    const QImage unfocused = shownAt(label.button);
     const QImage focused = shownFocused(label.button);
     QVERIFY(!focused.isNull());
+    // The keyboard there shows clearly (the preview's bar rings it).
+    if (QTest::currentDataTag() == QByteArray("preview bar, theme ") + QByteArray::number(theme)) {
+        const QString unclear = unclearFocusMark(focused, unfocused);
+        QVERIFY2(unclear.isEmpty(), qPrintable(unclear));
+    }
     takeScreenshot(QStringLiteral("focused-export-")
                    + QString::fromUtf8(QTest::currentDataTag())
                          .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-")));
     // The label is drawn in its colour, and stands on a colour it reads on.
     QVERIFY2(pixelsNear(focused, label.colour, 24) > 0, qPrintable(label.colour.name()));
     const QColor behind = background(focused);
-    const double ratio = contrast(label.colour, behind);
+    const double ratio = contrastRatio(label.colour, behind);
     QVERIFY2(
         ratio >= 4.5,
         qPrintable(QStringLiteral("%1 on %2: %3:1").arg(label.colour.name(), behind.name()).arg(ratio, 0, 'f', 2)));

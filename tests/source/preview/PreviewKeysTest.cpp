@@ -19,6 +19,8 @@
 #include "widgets/FilePreviewController.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QDialogButtonBox>
 #include <QPdfView>
 #include <QPointer>
@@ -104,6 +106,7 @@ private slots:
     void tabGoesRoundTheBarAndThePageWithTheKeyboardShown();
     void theFirstTabIntoThePageRingsIt();
     void tabGoesRoundThePdfWindowWithARingAtEveryStop();
+    void theExportMenuGoesToItsEndsByHomeAndEnd();
 };
 
 void PreviewKeysTest::theTextHasTheKeyboardAfterThePreview_data()
@@ -295,6 +298,42 @@ void PreviewKeysTest::tabGoesRoundThePdfWindowWithARingAtEveryStop()
     QTRY_VERIFY(hasKeyboard(stops[(at + stops.size() - 1) % stops.size()]));
     viewer->reject();
     QTRY_VERIFY(!viewer);
+    session.quit();
+}
+
+// The Export menu, opened by Space on its button, answers Home and End with
+// its first and last item, where they selected nothing, and Return on the
+// item chosen so.
+void PreviewKeysTest::theExportMenuGoesToItsEndsByHomeAndEnd()
+{
+    AppSession session;
+    MarkdownPreviewController *preview = openPreviewByItsShortcut(session);
+    QVERIFY(preview);
+    preview->exportButton()->setFocus(Qt::TabFocusReason);
+    QMenu *menu = preview->exportButton()->menu();
+    QList<QAction *> items;
+    for (QAction *action : menu->actions())
+        if (!action->isSeparator())
+            items << action;
+    QVERIFY(items.size() > 2);
+    QStringList chosen;
+    // The menu runs its own loop while it is open.
+    QTimer::singleShot(0, menu, [&] {
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
+            return;
+        const auto current = [menu] { return menu->activeAction() ? menu->activeAction()->text() : QString(); };
+        QTest::keyClick(menu->windowHandle(), Qt::Key_End);
+        chosen << current();
+        takeScreenshot(QStringLiteral("export-menu-end"));
+        QTest::keyClick(menu->windowHandle(), Qt::Key_Home);
+        chosen << current();
+        QTest::keyClick(menu->windowHandle(), Qt::Key_End);
+        chosen << current();
+        QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+    });
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Space);
+    QTRY_VERIFY(!menu->isVisible());
+    QCOMPARE(chosen, (QStringList{items.last()->text(), items.first()->text(), items.last()->text()}));
     session.quit();
 }
 

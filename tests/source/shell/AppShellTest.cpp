@@ -2513,11 +2513,10 @@ void AppShellTest::laterOpenWins()
 void AppShellTest::browserFileCommands()
 {
     App app;
-    // The desktop's trash (the tests' own, under Qt Test's data folder).
+    // The desktop's trash (the tests' own, under Qt Test's data folder),
+    // made by the move to the trash in a home without it.
     const QString homeTrash =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
-    // A desktop has its data folder; a fresh test home may not yet.
-    QVERIFY(QDir().mkpath(QFileInfo(homeTrash).absolutePath()));
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
     // The home trash, or the trash at the top of the documents' file system
     // when that is another one.

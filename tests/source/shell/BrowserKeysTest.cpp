@@ -29,11 +29,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -70,6 +74,7 @@ private slots:
     void itemsTheBrowserAddsAreListedInOrder_data();
     void itemsTheBrowserAddsAreListedInOrder();
     void undoByTheKeysPutsBackWhatWasTrashed();
+    void theVersionsShowWhereTheKeyboardIs();
     void ctrlNMakesADocumentInTheFolderShown();
 };
 
@@ -773,9 +778,28 @@ void BrowserKeysTest::undoByTheKeysPutsBackWhatWasTrashed()
     root->selectURL(QUrl::fromLocalFile(plans));
     QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(plans)});
     QTRY_COMPARE(QApplication::focusWidget(), grid);
+    // The trash is the home's, never one in the current folder.
+    QTemporaryDir current;
+    const QString previousCurrent = QDir::currentPath();
+    QDir::setCurrent(current.path());
+    const auto back = qScopeGuard([&] { QDir::setCurrent(previousCurrent); });
+    const QString homeTrash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    // The records there that name the document.
+    const auto recordsOfPlans = [&] {
+        QStringList records;
+        const QByteArray path = "Path=" + QUrl::toPercentEncoding(plans, "/") + "\n";
+        for (const QString &name : QDir(homeTrash + QStringLiteral("/info")).entryList(QDir::Files))
+            if (fileContents(homeTrash + QStringLiteral("/info/") + name).contains(path))
+                records << name;
+        return records;
+    };
+    QCOMPARE(recordsOfPlans(), QStringList());
     QTest::keyClick(browser, Qt::Key_Delete);
     QTRY_VERIFY(!QFile::exists(plans));
     QTRY_VERIFY(root->canUndoTrash());
+    QCOMPARE(recordsOfPlans().size(), 1);
+    QCOMPARE(QDir(current.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
     // In the editor Ctrl+Z takes back the typing, not the move.
     root->presentDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Notes.md"))), false, 0);
@@ -802,12 +826,101 @@ void BrowserKeysTest::undoByTheKeysPutsBackWhatWasTrashed()
     QTest::keyClick(browser, Qt::Key_Z, Qt::ControlModifier);
     QTRY_VERIFY(QFile::exists(plans));
     QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(plans)});
+    QCOMPARE(recordsOfPlans(), QStringList());
     QVERIFY(!root->canUndoTrash());
     QVERIFY(!root->findChild<QWidget *>(QStringLiteral("undoBar"))->isVisible());
     // Nothing more to undo: a second Ctrl+Z changes nothing.
     QTest::keyClick(browser, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(settle());
     QVERIFY(QFile::exists(plans));
+    session.quit();
+}
+
+// The versions of a document by the keys: the list ringed while it has the
+// keyboard, and the version opened from it by Return gives its text the
+// keyboard, ringed, its caret drawn (where the screen around it held the
+// keyboard and showed it nowhere).
+void BrowserKeysTest::theVersionsShowWhereTheKeyboardIs()
+{
+    // A steady caret: the picture shows it whenever it is taken.
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(0);
+    const auto blinking = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    AppSession session;
+    QListView *grid = browseWithTheGridFocused(session);
+    QVERIFY(grid);
+    const QString notes = session.documentPath(QStringLiteral("Notes.md"));
+    saveKeepingVersion(notes, "an older text\n");
+    writeFileContents(notes, "text\n");
+    auto *root = qobject_cast<AppRootViewController *>(session.window()->rootViewController());
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(notes)});
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QTest::mouseClick(root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser")), Qt::LeftButton);
+    QWidget *sheet = nullptr;
+    QTRY_VERIFY((sheet = QApplication::activeModalWidget()));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), sheet->windowHandle());
+    auto *table = sheet->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
+    QVERIFY(table);
+    QTRY_VERIFY(table->topLevelItemCount() > 0);
+    // What the sheet shows where the widget is, with a ring's room around.
+    const auto shownAt = [sheet](QWidget *widget) {
+        QCoreApplication::processEvents();
+        return sheet->grab(QRect(widget->mapTo(sheet, QPoint()), widget->size())).toImage();
+    };
+    const auto tabTo = [&](QWidget *widget) {
+        for (int tab = 0; tab < 8 && QApplication::focusWidget() != widget; ++tab)
+            QTest::keyClick(sheet->windowHandle(), Qt::Key_Tab);
+        return QApplication::focusWidget() == widget;
+    };
+    auto *cancel = sheet->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    QVERIFY(cancel && tabTo(cancel));
+    const QImage listWithout = shownAt(table);
+    QVERIFY(tabTo(table));
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("versions-list-with-the-keyboard"));
+    const QString listUnclear = unclearFocusMark(shownAt(table), listWithout);
+    QVERIFY2(listUnclear.isEmpty(), qPrintable(listUnclear));
+
+    // Down to the previous version (the row that leads on), and Return
+    // opens it.
+    QTreeWidgetItem *previous = nullptr;
+    for (int section = 0; section < table->topLevelItemCount(); ++section)
+        for (int row = 0; row < table->topLevelItem(section)->childCount(); ++row)
+            if (!table->topLevelItem(section)->child(row)->text(3).isEmpty())
+                previous = table->topLevelItem(section)->child(row);
+    QVERIFY(previous);
+    for (int step = 0; step < 8 && table->currentItem() != previous; ++step)
+        QTest::keyClick(sheet->windowHandle(), Qt::Key_Down);
+    QCOMPARE(table->currentItem(), previous);
+    QTest::keyClick(sheet->windowHandle(), Qt::Key_Return);
+    QPlainTextEdit *text = nullptr;
+    QTRY_VERIFY((text = sheet->findChild<QPlainTextEdit *>(QStringLiteral("versionText"))) && text->isVisible());
+    QTRY_COMPARE(text->toPlainText(), QStringLiteral("an older text\n"));
+    // The text has the keyboard as the version opens.
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("version-text-with-the-keyboard"));
+    const QImage textWith = shownAt(text);
+    QWidget *previewCancel = nullptr;
+    for (QPushButton *button : sheet->findChildren<QPushButton *>(QStringLiteral("cancelButton")))
+        if (button->isVisible())
+            previewCancel = button;
+    // (Tab in the text types a tab.)
+    QVERIFY(previewCancel);
+    previewCancel->setFocus(Qt::BacktabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), previewCancel);
+    const QString textUnclear = unclearFocusMark(textWith, shownAt(text));
+    QVERIFY2(textUnclear.isEmpty(), qPrintable(textUnclear));
+    // Its caret, where the typing goes, stands out from the page.
+    const QRect caret = text->cursorRect().translated(text->viewport()->mapTo(text, QPoint()));
+    const QColor page = text->palette().color(QPalette::Base);
+    int caretPixels = 0;
+    for (int y = caret.top(); y <= caret.bottom(); ++y)
+        for (int x = caret.left(); x <= caret.right(); ++x)
+            if (textWith.rect().contains(x, y) && contrastRatio(QColor(textWith.pixel(x, y)), page) >= 3)
+                ++caretPixels;
+    QVERIFY2(caretPixels >= caret.height() / 2, qPrintable(QString::number(caretPixels)));
+    QTest::keyClick(sheet->windowHandle(), Qt::Key_Escape);
     session.quit();
 }
 

@@ -39,6 +39,8 @@ private Q_SLOTS:
     void hexStringTruncates_data();
     void hexStringTruncates();
     void invalidColors();
+    void colorsStandOutAsAsked_data();
+    void colorsStandOutAsAsked();
 };
 
 void ColorTest::hexValues()
@@ -116,6 +118,30 @@ void ColorTest::invalidColors()
     QCOMPARE(addHueBy(invalid, -1), QColor(Qt::white));
     QCOMPARE(hexString(invalid), QStringLiteral("FFFFFF"));
     QCOMPARE(redComponent(invalid), 0.0);
+}
+
+void ColorTest::colorsStandOutAsAsked_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("changed");
+    // A pale blue on white is darkened, a dark red on near-black lightened;
+    // a colour that stands out already stays.
+    QTest::newRow("pale on light") << QColor(0x8C, 0xC8, 0xF0) << QColor(Qt::white) << true;
+    QTest::newRow("dark on dark") << QColor(0x60, 0x10, 0x10) << QColor(0x12, 0x12, 0x12) << true;
+    QTest::newRow("already apart") << QColor(Qt::black) << QColor(0xF8, 0xF8, 0xF8) << false;
+}
+
+void ColorTest::colorsStandOutAsAsked()
+{
+    QFETCH(QColor, color);
+    QFETCH(QColor, background);
+    QFETCH(bool, changed);
+    QCOMPARE(qRound(Colors::contrastRatio(Qt::black, Qt::white)), 21);
+    QCOMPARE(Colors::contrastRatio(color, color), 1.0);
+    const QColor apart = Colors::standingOutFrom(color, background, 3.5);
+    QVERIFY(Colors::contrastRatio(apart, background) >= 3.5);
+    QCOMPARE(apart != color, changed);
 }
 
 QTEST_GUILESS_MAIN(ColorTest)
