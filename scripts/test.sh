@@ -15,7 +15,10 @@ cd "$(dirname "$0")/.."
 # build/. What the checkout holds outside build/ (changed, new or ignored
 # files) is listed before and after the run, and anything new fails it.
 checkout_state() {
-  git status --porcelain=v1 --ignored=matching --untracked-files=all -- . ':(exclude)build' | sort
+  # The pathspec leaves out what build/ holds, not build/ itself, which a
+  # fresh clone's first run makes.
+  git status --porcelain=v1 --ignored=matching --untracked-files=all -- . ':(exclude)build' \
+    | { grep -v -x '!! build/' || true; } | sort
 }
 if git rev-parse --is-inside-work-tree > /dev/null 2>&1; then
   checkout_before=$(checkout_state)
