@@ -567,6 +567,10 @@ struct UnmarkedUnits {
     bool bigEndian = false;
     qsizetype units = 0;
     qsizetype highNuls = 0; // units whose high byte is NUL
+    // Those units are mostly spaces, line ends, tabs, letters and digits;
+    // NUL beside a form feed or another control, as in a one-byte text
+    // holding a NUL, makes no UTF-16.
+    bool ordinaryNuls = false;
 };
 
 // The whole units of a file cut off after a byte of its last one are
@@ -584,7 +588,17 @@ std::optional<UnmarkedUnits> unmarkedUnitsOf(QByteArrayView bytes)
     }
     if (even == odd)
         return std::nullopt;
-    return UnmarkedUnits{even > odd, units, std::max(even, odd)};
+    const bool bigEndian = even > odd;
+    qsizetype ordinary = 0;
+    for (qsizetype at = 0; at < 2 * units; at += 2) {
+        const auto high = static_cast<unsigned char>(bytes[bigEndian ? at : at + 1]);
+        const auto low = static_cast<unsigned char>(bytes[bigEndian ? at + 1 : at]);
+        const bool printable = low >= 0x20 && low != 0x7F && (low < 0x80 || low >= 0xA0);
+        if (high == 0 && (printable || low == '\t' || low == '\n' || low == '\r'))
+            ++ordinary;
+    }
+    const qsizetype highNuls = std::max(even, odd);
+    return UnmarkedUnits{bigEndian, units, highNuls, ordinary * 2 >= highNuls};
 }
 
 // Bytes without a mark read as UTF-16 in that order, when they are plainly
@@ -688,7 +702,7 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
         const std::optional<UnmarkedUnits> units =
             isMostlyASCIIText(bytes) || (!utf8 && looksLikeUTF8()) ? std::nullopt : unmarkedUnitsOf(bytes);
         const bool manyNuls = units && units->highNuls * 4 >= units->units;
-        if (units && (manyNuls || !utf8))
+        if (units && units->ordinaryNuls && (manyNuls || !utf8))
             if (std::optional<DecodedText> text = decodeUnmarkedUTF16(bytes, *units))
                 return text;
         // NUL bytes that neither UTF-16 nor sound UTF-8 explain: no text
