@@ -531,7 +531,7 @@ bool isMostlyASCIIText(QByteArrayView bytes)
 // spaces and line feeds fall inside units of other characters, in many of
 // them. A UTF-16 text without ASCII has such a byte in few units, as in 上
 // (U+4E0A).
-bool readsAsOneByteText(QByteArrayView afterMark)
+bool readsAsOneByteText(QByteArrayView afterMark, bool bigEndian)
 {
     if (afterMark.contains('\0'))
         return false;
@@ -542,13 +542,20 @@ bool readsAsOneByteText(QByteArrayView afterMark)
         return true;
     const qsizetype units = afterMark.size() / 2;
     qsizetype withSpaceOrLineFeed = 0;
+    qsizetype privateUse = 0;
     for (qsizetype index = 0; index < units; ++index) {
         const char first = afterMark[2 * index];
         const char second = afterMark[2 * index + 1];
         if (first == ' ' || second == ' ' || first == '\n' || second == '\n')
             ++withSpaceOrLineFeed;
+        const auto high = static_cast<unsigned char>(bigEndian ? first : second);
+        if (high >= 0xE0 && high <= 0xF8)
+            ++privateUse;
     }
-    return withSpaceOrLineFeed >= 3 && withSpaceOrLineFeed * 5 >= units;
+    // An accented letter after an ASCII one makes a unit of the private
+    // use area ("ÿþdéjà": U+E964 U+E06A), where UTF-16 text seldom has
+    // more than a few.
+    return (withSpaceOrLineFeed >= 3 && withSpaceOrLineFeed * 5 >= units) || privateUse * 2 > units;
 }
 
 std::optional<DecodedText> windowsLatin1Text(const QByteArray &bytes)
@@ -677,7 +684,7 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
             continue;
         const QByteArrayView afterMark = QByteArrayView(bytes).sliced(mark.bytes.size());
         const bool utf16 = codeUnitSize(mark.decoder) == 2;
-        if (utf16 && readsAsOneByteText(afterMark))
+        if (utf16 && readsAsOneByteText(afterMark, mark.encoding == TextEncoding::utf16BigEndian))
             if (std::optional<DecodedText> text = windowsLatin1Text(bytes))
                 return text;
         if (std::optional<QString> text = decodeStrictly(mark.decoder, afterMark))
