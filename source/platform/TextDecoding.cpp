@@ -574,10 +574,12 @@ struct UnmarkedUnits {
     bool bigEndian = false;
     qsizetype units = 0;
     qsizetype highNuls = 0; // units whose high byte is NUL
-    // Those units are mostly spaces, line ends, tabs, letters and digits;
-    // NUL beside a form feed or another control, as in a one-byte text
-    // holding a NUL, makes no UTF-16.
-    bool ordinaryNuls = false;
+    // Whether the bytes read as UTF-16 text would: the units whose high
+    // byte is NUL are mostly spaces, line ends, tabs, letters and digits,
+    // and few spaces and line feeds stand inside units of other characters.
+    // A one-byte text holding a NUL has it beside a form feed or another
+    // control, and its spaces inside many units (as in readsAsOneByteText).
+    bool readsAsUTF16 = false;
 };
 
 // The whole units of a file cut off after a byte of its last one are
@@ -597,15 +599,20 @@ std::optional<UnmarkedUnits> unmarkedUnitsOf(QByteArrayView bytes)
         return std::nullopt;
     const bool bigEndian = even > odd;
     qsizetype ordinary = 0;
+    qsizetype spaceInside = 0;
     for (qsizetype at = 0; at < 2 * units; at += 2) {
         const auto high = static_cast<unsigned char>(bytes[bigEndian ? at : at + 1]);
         const auto low = static_cast<unsigned char>(bytes[bigEndian ? at + 1 : at]);
         const bool printable = low >= 0x20 && low != 0x7F && (low < 0x80 || low >= 0xA0);
         if (high == 0 && (printable || low == '\t' || low == '\n' || low == '\r'))
             ++ordinary;
+        const auto spaceOrLineFeed = [](unsigned char byte) { return byte == ' ' || byte == '\n'; };
+        if (high != 0 && low != 0 && (spaceOrLineFeed(high) || spaceOrLineFeed(low)))
+            ++spaceInside;
     }
     const qsizetype highNuls = std::max(even, odd);
-    return UnmarkedUnits{bigEndian, units, highNuls, ordinary * 2 >= highNuls};
+    const bool spacesInside = spaceInside >= 3 && spaceInside * 5 >= units;
+    return UnmarkedUnits{bigEndian, units, highNuls, ordinary * 2 >= highNuls && !spacesInside};
 }
 
 // Bytes without a mark read as UTF-16 in that order, when they are plainly
@@ -709,7 +716,7 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
         const std::optional<UnmarkedUnits> units =
             isMostlyASCIIText(bytes) || (!utf8 && looksLikeUTF8()) ? std::nullopt : unmarkedUnitsOf(bytes);
         const bool manyNuls = units && units->highNuls * 4 >= units->units;
-        if (units && units->ordinaryNuls && (manyNuls || !utf8))
+        if (units && units->readsAsUTF16 && (manyNuls || !utf8))
             if (std::optional<DecodedText> text = decodeUnmarkedUTF16(bytes, *units))
                 return text;
         // NUL bytes that neither UTF-16 nor sound UTF-8 explain: no text
