@@ -555,16 +555,6 @@ char32_t characterOfPassName(char32_t name)
     return (((index - 32) / 2 + 1) << 16) | 0xFFFE | ((index - 32) & 1);
 }
 
-void appendCharacter(QString &text, char32_t character)
-{
-    if (QChar::requiresSurrogates(character)) {
-        text += QChar(QChar::highSurrogate(character));
-        text += QChar(QChar::lowSurrogate(character));
-    } else {
-        text += QChar(char16_t(character));
-    }
-}
-
 QString passingNoncharacters(const QString &text)
 {
     QString passing;
@@ -576,10 +566,10 @@ QString passingNoncharacters(const QString &text)
             ++at;
         }
         if (const std::optional<char32_t> name = passNameOf(character)) {
-            appendCharacter(passing, passIntroducer);
-            appendCharacter(passing, *name);
+            passing += QChar::fromUcs4(passIntroducer);
+            passing += QChar::fromUcs4(*name);
         } else {
-            appendCharacter(passing, character);
+            passing += QChar::fromUcs4(character);
         }
     }
     return passing;
@@ -588,14 +578,14 @@ QString passingNoncharacters(const QString &text)
 QString withNoncharactersBack(const QString &text)
 {
     QString introducer;
-    appendCharacter(introducer, passIntroducer);
+    introducer += QChar::fromUcs4(passIntroducer);
     if (!text.contains(introducer))
         return text;
     QString back;
     back.reserve(text.size());
     for (qsizetype at = 0; at < text.size(); ++at) {
         if (QStringView(text).sliced(at).startsWith(introducer) && at + 3 < text.size()) {
-            appendCharacter(back, characterOfPassName(QChar::surrogateToUcs4(text[at + 2], text[at + 3])));
+            back += QChar::fromUcs4(characterOfPassName(QChar::surrogateToUcs4(text[at + 2], text[at + 3])));
             at += 3;
         } else {
             back += text[at];
