@@ -386,10 +386,12 @@ std::optional<QByteArray> encodeHoldingBytes(const QString &text, bool strayByte
 // The text in the file's UTF-16 or UTF-32 and byte order, after its mark.
 // The characters standing for bytes spell, in the forms the file's reading
 // gave them, what they hold: a unit that is not text, or a character of
-// the file like them. A byte alone goes after the last unit, where the file
-// had it and where it shifts no unit after it; any other of their bytes (of
-// a unit the writer deleted in part) makes no unit and is written as
-// U+FFFD, as other programs are given it.
+// the file like them. The bytes alone of the last run of such characters
+// go after the last unit, where the file had them and where they shift no
+// unit after them, when they are fewer than a unit; any other of their
+// bytes (of a unit the writer deleted in part, a pasted file's end, or as
+// many as a unit would be) makes no unit and is written as U+FFFD, as
+// other programs are given it.
 std::optional<QByteArray> encodeUnitsHoldingBadOnes(const QString &text, const TextReading &reading)
 {
     if (!QStringView(text).isValidUtf16())
@@ -399,10 +401,11 @@ std::optional<QByteArray> encodeUnitsHoldingBadOnes(const QString &text, const T
     const bool bigEndian = isBigEndian(reading.encoding);
     QByteArray bytes;
     bytes.reserve(unitSize * (text.size() + 1));
-    const auto appendUnit = [&bytes, unitSize, bigEndian](char32_t unit) {
+    const auto appendUnitTo = [unitSize, bigEndian](QByteArray &to, char32_t unit) {
         for (int byte = 0; byte < unitSize; ++byte)
-            bytes += char(unit >> (8 * (bigEndian ? unitSize - 1 - byte : byte)));
+            to += char(unit >> (8 * (bigEndian ? unitSize - 1 - byte : byte)));
     };
+    const auto appendUnit = [&bytes, &appendUnitTo](char32_t unit) { appendUnitTo(bytes, unit); };
     const auto writeCharacter = [&appendUnit, utf32](char32_t character) {
         if (!utf32 && QChar::requiresSurrogates(character)) {
             appendUnit(QChar::highSurrogate(character));
@@ -414,8 +417,19 @@ std::optional<QByteArray> encodeUnitsHoldingBadOnes(const QString &text, const T
     if (reading.byteOrderMark)
         appendUnit(0xFEFF);
     QByteArray held;
-    QByteArray loneBytes;
+    // Where each byte alone would stand, and the run of held characters it
+    // came in.
+    struct LoneByte {
+        qsizetype offset;
+        char byte;
+        qsizetype run;
+    };
+    QList<LoneByte> loneBytes;
+    qsizetype runs = 0;
     const auto spellHeld = [&] {
+        if (held.isEmpty())
+            return;
+        ++runs;
         const auto *data = reinterpret_cast<const unsigned char *>(held.constData());
         for (qsizetype at = 0; at < held.size();) {
             const qsizetype available = held.size() - at;
@@ -434,7 +448,7 @@ std::optional<QByteArray> encodeUnitsHoldingBadOnes(const QString &text, const T
                 if (surrogate)
                     appendUnit(unit);
                 else
-                    loneBytes += char(unit);
+                    loneBytes.append(LoneByte{bytes.size(), char(unit), runs});
                 at += 3;
             } else if (beyondUnicode) {
                 appendUnit(*beyondUnicode);
@@ -462,7 +476,23 @@ std::optional<QByteArray> encodeUnitsHoldingBadOnes(const QString &text, const T
             appendUnit(unit);
     }
     spellHeld();
-    return bytes + loneBytes;
+    if (loneBytes.isEmpty())
+        return bytes;
+    const qsizetype lastRun = loneBytes.constLast().run;
+    const qsizetype inLastRun = std::count_if(loneBytes.cbegin(), loneBytes.cend(),
+                                              [lastRun](const LoneByte &lone) { return lone.run == lastRun; });
+    const bool endKept = inLastRun < unitSize;
+    QByteArray end;
+    QByteArray replacement;
+    appendUnitTo(replacement, QChar::ReplacementCharacter);
+    // From the last, so that the offsets before stay where they were.
+    for (auto lone = loneBytes.crbegin(); lone != loneBytes.crend(); ++lone) {
+        if (endKept && lone->run == lastRun)
+            end.prepend(lone->byte);
+        else
+            bytes.insert(lone->offset, replacement);
+    }
+    return bytes + end;
 }
 
 struct ByteOrderMark {
@@ -484,9 +514,11 @@ DecodedText strayBytesText(StrayBytesReading &&reading, bool byteOrderMark)
 // that encoding holding them, when it plainly is such a text but for them:
 // it holds no control characters, and they are few (a unit of random bytes
 // is a surrogate once in 32 in UTF-16, above U+10FFFF nearly always in
-// UTF-32). A mark names the encoding: after one they may be many among
-// units of the scripts written with one or two bytes in UTF-8 (Latin,
-// Greek, Cyrillic, Hebrew, Arabic ...), which random bytes seldom give.
+// UTF-32). A mark names the encoding: after one, twice as many are few
+// (a short text of any script with a handful of lone surrogates), and they
+// may be many among units of the scripts written with one or two bytes in
+// UTF-8 (Latin, Greek, Cyrillic, Hebrew, Arabic ...), which random bytes
+// seldom give.
 std::optional<DecodedText> decodeDamagedUnits(QByteArrayView units, TextEncoding encoding, bool byteOrderMark)
 {
     const qsizetype unitSize = isUTF32(encoding) ? 4 : 2;
@@ -497,10 +529,11 @@ std::optional<DecodedText> decodeDamagedUnits(QByteArrayView units, TextEncoding
     const qsizetype count = units.size() / unitSize + (reading.cutOffBytes > 0 ? 1 : 0);
     const qsizetype bad = reading.unpairedSurrogates + reading.unitsBeyondUnicode + (reading.cutOffBytes > 0 ? 1 : 0);
     const bool few = bad <= 4 + count / 128;
+    const bool fewAfterMark = byteOrderMark && bad * 4 <= count && bad <= 8 + count / 64;
     const auto shortForm = [](QChar character) { return character.unicode() < 0x800; };
     const bool amongShortForms = byteOrderMark && bad * 4 <= count
         && std::count_if(reading.text.cbegin(), reading.text.cend(), shortForm) * 4 >= (count - bad) * 3;
-    if (!few && !amongShortForms)
+    if (!few && !fewAfterMark && !amongShortForms)
         return std::nullopt;
     TextReading kept{encoding, byteOrderMark};
     kept.unpairedSurrogates = reading.unpairedSurrogates;

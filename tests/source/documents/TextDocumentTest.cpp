@@ -362,6 +362,13 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     QTest::newRow("utf-16 mark, chinese without a line feed, a lone surrogate")
         << utf16File(QStringConverter::Utf16LE, u"他上班了\xD800《书》") << true
         << QStringLiteral("他上班了\uEFED\uEFA0\uEF80《书》") << "utf-16le with mark, unpaired surrogates: 1";
+    QTest::newRow("utf-16 mark, chinese with five lone surrogates")
+        << utf16File(QStringConverter::Utf16LE,
+                     u"他上班了\xD800，《书》在桌上\xDC00。你好\xD801，今天很好\xD802！明天见\xDFFF。")
+        << true
+        << QStringLiteral("他上班了\uEFED\uEFA0\uEF80，《书》在桌上\uEFED\uEFB0\uEF80。你好\uEFED\uEFA0\uEF81，"
+                          "今天很好\uEFED\uEFA0\uEF82！明天见\uEFED\uEFBF\uEFBF。")
+        << "utf-16le with mark, unpaired surrogates: 5";
     QTest::newRow("utf-16 mark, chinese lines ended by CR alone, a lone surrogate")
         << utf16File(QStringConverter::Utf16BE, u"他上班了\r《书》\xDC00\r") << true
         << QStringLiteral("他上班了\r《书》\uEFED\uEFB0\uEF80\r") << "utf-16be with mark, unpaired surrogates: 1";
@@ -654,6 +661,25 @@ void TextDocumentTest::unitsThatAreNotTextAreWrittenBack_data()
     QTest::newRow("utf-32, three cut-off bytes, typed before them")
         << le32(U"ab") + "xyz" << QStringLiteral("ab\uEFE0\uEF81\uEFB8\uEFE0\uEF81\uEFB9\uEFE0\uEF81\uEFBA")
         << QStringLiteral("abc\uEFE0\uEF81\uEFB8\uEFE0\uEF81\uEFB9\uEFE0\uEF81\uEFBA") << le32(U"abc") + "xyz";
+    // The file's end pasted inside it: its bytes alone and the file's own
+    // would be a whole unit at the end (U+0000 here); only the last ones
+    // stay after the last unit.
+    const QString twoCutOff = QStringLiteral("\uEFE0\uEF80\uEF80\uEFE0\uEF80\uEF80");
+    QTest::newRow("utf-32 big-endian, two cut-off bytes, pasted inside")
+        << be32(U"ab") + QByteArray(2, '\0') << "ab" + twoCutOff << "a" + twoCutOff + "b" + twoCutOff
+        << be32(U"a\xFFFD\xFFFD"
+                U"b")
+            + QByteArray(2, '\0');
+    QTest::newRow("utf-16, a cut-off byte, typed after it and pasted again")
+        << le(u"ab") + 'c' << QStringLiteral("ab\uEFE0\uEF81\uEFA3")
+        << QStringLiteral("ab\uEFE0\uEF81\uEFA3d\uEFE0\uEF81\uEFA3")
+        << le(u"ab\xFFFD"
+              u"d")
+            + 'c';
+    QTest::newRow("utf-32, four bytes alone in one run")
+        << le32(U"ab") + "xyz" << QStringLiteral("ab\uEFE0\uEF81\uEFB8\uEFE0\uEF81\uEFB9\uEFE0\uEF81\uEFBA")
+        << QStringLiteral("ab\uEFE0\uEF81\uEFB8\uEFE0\uEF81\uEFB9\uEFE0\uEF81\uEFBA\uEFE0\uEF81\uEFBA")
+        << le32(U"ab\xFFFD\xFFFD\xFFFD\xFFFD");
     QTest::newRow("utf-32, a unit above U+10FFFF, deleted in part")
         << le32(U"a\x110000") << "a" + beyond110000 << "a" + beyond110000.chopped(1)
         << le32(U"a\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD");

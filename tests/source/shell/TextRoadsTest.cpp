@@ -646,6 +646,9 @@ private:
         Editing editing(surfaceOf(textView), random_, log_, clipboard_, opened_.reading.holdsBytes());
         for (qsizetype step = between(1, 6); step > 0; --step)
             editing.act();
+        // Undone back to where the version opened, it is untouched: its own
+        // bytes are the copy, whatever the steps the model counted.
+        const bool untouched = !textView->document()->isModified();
         const QStringList before = QDir(QFileInfo(opened_.path).absolutePath()).entryList(QDir::Files);
         log_ << QStringLiteral("Save");
         preview->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
@@ -665,6 +668,14 @@ private:
         const QString copyPath = QDir(QFileInfo(opened_.path).absolutePath()).filePath(copy);
         // Written whole before it is moved in.
         const QByteArray written = fileContents(copyPath);
+        if (untouched) {
+            QFile::remove(copyPath);
+            if (written == opened_.file.bytes)
+                return std::nullopt;
+            return report(QStringLiteral("version preview's Save"),
+                          QStringLiteral("the untouched version's copy is not its bytes: ")
+                              + describeBytes(written, 3000));
+        }
         const Alignment editorAlignment = std::exchange(alignment_, alignment);
         std::optional<QString> finding = checkBytes(editing.model, QStringLiteral("version preview's Save"), written);
         alignment_ = editorAlignment;
