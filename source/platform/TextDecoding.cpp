@@ -586,9 +586,11 @@ bool readsAsOneByteText(QByteArrayView afterMark, bool bigEndian)
             ++privateUse;
     }
     // An accented letter after an ASCII one makes a unit of the private
-    // use area ("ÿþdéjà": U+E964 U+E06A), where UTF-16 text seldom has
-    // more than a few.
-    return (withSpaceOrLineFeed >= 3 && withSpaceOrLineFeed * 5 >= units) || privateUse * 2 > units;
+    // use area ("ÿþdéjà": U+E964 U+E06A, "þÿnaïve": U+EF76). A UTF-16 text
+    // without NUL bytes has no ASCII: it is of an ideographic script
+    // (Chinese, Japanese, Korean), which seldom has a private character.
+    return (withSpaceOrLineFeed >= 3 && withSpaceOrLineFeed * 5 >= units)
+        || (privateUse > 0 && privateUse * 8 >= units);
 }
 
 std::optional<DecodedText> windowsLatin1Text(const QByteArray &bytes)

@@ -348,6 +348,10 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
         << QByteArray("\xFE\xFF"
                       "Hi there!")
         << true << QStringLiteral("þÿHi there!") << "windows latin-1";
+    QTest::newRow("utf-16 big-endian mark, latin-1 words with one accented letter after an ascii one")
+        << QByteArray("\xFE\xFF"
+                      "na\xEFve d\xE9j\xE0")
+        << true << QStringLiteral("þÿnaïve déjà") << "windows latin-1";
     QTest::newRow("utf-16 mark, short chinese") << utf16File(QStringConverter::Utf16LE, u"他上班了") << true
                                                 << QStringLiteral("他上班了") << "utf-16le with mark";
     // A mark names the encoding: bad units among letters are held, however
