@@ -7,7 +7,7 @@
 # bench/typing.sh makes it).
 #
 #   bench/typing-x.sh [--keys N] [--long-keys N] [--rounds N] [--against PROGRAM]
-#                     [--cpus LIST] [--paste MB] [--pauses N] [--no-typing] [CORPUS_DIR]
+#                     [--cpus LIST] [--paste MB] [--pauses N [--pause SECONDS]] [--no-typing] [CORPUS_DIR]
 #
 # --paste MB also pastes MB megabytes of large.md (repeated as needed), as
 # it is and as one line (its lines as a JSON array), into a short document
@@ -22,7 +22,9 @@
 # that wait for a pause in typing have fired: the preview's text, the
 # autosave, the statistics), then three keys 1 s apart (before any of
 # them fires), each timed until its paint; with the processor time the
-# GUI thread took in each pause (the median).
+# GUI thread took in each pause (the median). --pause sets the pause
+# (3.1 s): 3.12 puts the key in the few tens of milliseconds after those
+# timers, while the workers they start take their copies of the text.
 # --no-typing leaves the typing rows out. Each row gives the load average
 # (one minute) at its start: the machine may be shared.
 #
@@ -42,6 +44,7 @@ against=
 cpus=
 paste_mb=
 pauses=
+pause=3.1
 typing=1
 while [ $# -gt 0 ]; do
   case $1 in
@@ -52,8 +55,9 @@ while [ $# -gt 0 ]; do
     --cpus) cpus=$2; shift 2 ;;
     --paste) paste_mb=$2; shift 2 ;;
     --pauses) pauses=$2; shift 2 ;;
+    --pause) pause=$2; shift 2 ;;
     --no-typing) typing=; shift ;;
-    -h|--help) sed -n '2,34p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,37p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -164,7 +168,7 @@ for round in $(seq "$rounds"); do
   if [ -n "$pauses" ]; then
     for build in "${builds[@]}"; do
       printf 'build=%s round=%s file=large.md load=%s %s\n' "${build%%=*}" "$round" "$(load)" \
-        "$(run_one "${build#*=}" large.md --pauses "$pauses")" >>"$work/pauses.txt"
+        "$(run_one "${build#*=}" large.md --pauses "$pauses" --pause "$pause")" >>"$work/pauses.txt"
     done
   fi
   if [ -n "$paste_mb" ]; then
@@ -193,9 +197,9 @@ for (build, file), runs in rows.items():
 PY
 fi
 if [ -n "$pauses" ]; then
-python3 - "$work/pauses.txt" <<'PY'
+python3 - "$work/pauses.txt" "$pause" <<'PY'
 import sys
-print('| build | round | file | first key after a 3.1 s pause: key to paint ms (median / p99 / max) '
+print(f'| build | round | file | first key after a {sys.argv[2]} s pause: key to paint ms (median / p99 / max) '
       '| keys 1 s apart: key to paint ms (median / p99 / max) | missed | GUI thread processor ms a pause | load |')
 print('|---|--:|---|--:|--:|--:|--:|--:|')
 for line in open(sys.argv[1]):

@@ -495,7 +495,7 @@ void DocumentLifeCycle::resolveVersionsConflict()
                 // The text is a side to choose whatever the store lists.
                 if (conflicts->isEmpty() && !conflict.textNotKept)
                     conflict.textNotKept = FileVersions::notKeptError();
-                const QString text = self->delegate_->getDataToSave();
+                const QString text = self->delegate_->getDataToSave().joined();
                 conflict.textExcerpt = FileVersions::excerptOfText(
                     document->reading().holdsBytes() ? TextDecoding::showingBytesOfTheFile(text) : text);
                 conflict.found = QDateTime::currentDateTime();

@@ -3,7 +3,6 @@
 #include "platform/FileSystem.h"
 #include "platform/TextDecoding.h"
 #include "util/Log.h"
-#include "util/Strings.h"
 #include "util/Urls.h"
 
 #include <QCoreApplication>
@@ -125,14 +124,18 @@ Document::SaveContents TextDocument::saveContents(const QString &)
     TextDocumentDelegate *delegate = this->delegate();
     if (!delegate && !text_ && currentSaveOperation() == SaveOperation::forCreating)
         text_ = QString();
-    std::optional<QString> edited = delegate ? std::optional<QString>(delegate->getDataToSave()) : text_;
+    std::optional<TextPieces> edited;
+    if (delegate)
+        edited = delegate->getDataToSave();
+    else if (text_)
+        edited = TextPieces(*text_);
     // Made on a pool thread, the text written becomes the document's text
     // back on the GUI thread.
     auto written = std::make_shared<std::optional<QString>>();
     return {
         [edited = std::move(edited), reading = reading_, written](Error *error) mutable -> std::optional<QByteArray> {
             if (edited) {
-                *written = Strings::ownCopy(std::move(*edited));
+                *written = edited->joined();
                 edited.reset();
                 if (std::optional<QByteArray> bytes = TextDecoding::encode(**written, reading))
                     return bytes;

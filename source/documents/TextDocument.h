@@ -3,6 +3,7 @@
 #include "platform/Document.h"
 #include "platform/TextDecoding.h"
 #include "platform/WeakDelegate.h"
+#include "util/TextPieces.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,9 +23,9 @@ public:
     // give the new location. Called on the GUI thread.
     virtual void documentURLDidChange(const QUrl &newURL) = 0;
     // The complete text to write now, from wherever it costs least: it may
-    // share its characters with the editor's own text, since the document
-    // makes it bytes on a pool thread, which first takes a copy of its own.
-    virtual QString getDataToSave() = 0;
+    // share its pieces with the editor's own text, since the document joins
+    // them and makes them bytes on a pool thread.
+    virtual TextPieces getDataToSave() = 0;
     // Editing is allowed again after a pause (a revert).
     virtual void editingEnabled() = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/TextPieces.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,7 +19,7 @@ public:
 
     // The text after a change: a page already built shows it in place of
     // its body. A preview not made yet waits for present.
-    virtual void refreshWithSourceText(const QString &text) = 0;
+    virtual void refreshWithSourceText(const TextPieces &text) = 0;
     // The text changed since the page was built.
     virtual void markStale() = 0;
     // Deletes the page file written next to the document, if any.
@@ -26,7 +28,7 @@ public:
     // Shows the preview of the text over the editor screen: the page is
     // built anew when it is stale and not loading; otherwise only its
     // scroll position is brought in line with the editor.
-    virtual void present(QWidget *editorScreen, const QString &text) = 0;
+    virtual void present(QWidget *editorScreen, const TextPieces &text) = 0;
     virtual bool isShown() const = 0;
 };
 

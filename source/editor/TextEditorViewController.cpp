@@ -716,7 +716,7 @@ void TextEditorViewController::documentURLDidChange(const QUrl &newURL)
 
 // Shared with the text view where it can be (the copy a long text keeps in
 // step with its document): the document copies it off the GUI thread.
-QString TextEditorViewController::getDataToSave() { return textView_->sharedText(); }
+TextPieces TextEditorViewController::getDataToSave() { return textView_->sharedText(); }
 
 void TextEditorViewController::updateTitle()
 {

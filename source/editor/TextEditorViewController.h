@@ -176,7 +176,7 @@ public:
     // TextDocumentDelegate
     void didRevertDocumentWith(bool success) override { lifeCycle_->didRevertDocumentWith(success); }
     void documentURLDidChange(const QUrl &newURL) override;
-    QString getDataToSave() override;
+    TextPieces getDataToSave() override;
     void editingEnabled() override;
 
     // The editing loop.

@@ -4,7 +4,6 @@
 #include "platform/BackgroundWork.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
-#include "util/Strings.h"
 
 #include <QPointer>
 
@@ -13,9 +12,9 @@ using TextCounters::notFound;
 namespace {
 
 // The editor's text view gives the copy of a long text that it keeps in step
-// with its document, without copying it out of the document: the count takes
-// a copy of its own off the GUI thread.
-QString textToCount(const EditorTextView &view)
+// with its document, without copying it out of the document: its pieces,
+// which the count joins off the GUI thread.
+TextPieces textToCount(const EditorTextView &view)
 {
     if (auto *textView = qobject_cast<TextView *>(view.widget()))
         return textView->markdownHighlighter()->text();
@@ -75,17 +74,16 @@ void TextStatisticsObject::updateInBackground(std::function<void(const Statistic
             completion(defaultStatistics());
         return;
     }
-    QString text = textToCount(textView_);
+    TextPieces text = textToCount(textView_);
     const TextRange selection = textView_.selectedRange();
     const quint64 generation = ++generation_;
     QPointer<TextStatisticsObject> guard(this);
-    runInBackground(
-        [text = std::move(text), selection]() mutable { return count(Strings::ownCopy(std::move(text)), selection); },
-        [guard, generation, completion = std::move(completion)](const Statistics &statistics) {
-            if (!guard || guard->generation_ != generation)
-                return;
-            guard->statsDictionary_ = statistics;
-            if (completion)
-                completion(statistics);
-        });
+    runInBackground([text = std::move(text), selection] { return count(text.joined(), selection); },
+                    [guard, generation, completion = std::move(completion)](const Statistics &statistics) {
+                        if (!guard || guard->generation_ != generation)
+                            return;
+                        guard->statsDictionary_ = statistics;
+                        if (completion)
+                            completion(statistics);
+                    });
 }

@@ -6,7 +6,6 @@
 #include "platform/ScreenFit.h"
 #include "preview/MarkdownPreviewController.h"
 #include "textview/TextView.h"
-#include "util/Strings.h"
 
 #include <QScreen>
 
@@ -26,22 +25,20 @@ PreviewPresenterFactory MarkdownPreviewPresenter::factory(SettingsPresenter sett
     };
 }
 
-void MarkdownPreviewPresenter::refreshWithSourceText(const QString &text)
+void MarkdownPreviewPresenter::refreshWithSourceText(const TextPieces &text)
 {
     // Until it is first shown there is no page to refresh.
     if (!preview_)
         return;
     const quint64 generation = ++textGeneration_;
-    if (text.isDetached()) {
-        preview_->refreshWithSourceText(text, MarkdownPreviewController::Refresh::body);
+    if (text.pieces().size() <= 1) {
+        preview_->refreshWithSourceText(text.joined(), MarkdownPreviewController::Refresh::body);
         return;
     }
-    // The preview keeps its text. One that shares its characters with the
-    // editor's (the copy a long text keeps in step with its document) it
-    // gets as a copy of its own, made off the GUI thread: else the next
-    // keystroke would copy it there. A newer text wins over one still being
-    // copied.
-    runInBackground([text = text]() mutable { return Strings::ownCopy(std::move(text)); },
+    // The pieces of a long text (the copy it keeps in step with its
+    // document) are joined off the GUI thread. A newer text wins over one
+    // still being joined.
+    runInBackground([text] { return text.joined(); },
                     [this, preview = QPointer<MarkdownPreviewController>(preview_.get()), generation](QString own) {
                         if (preview && generation == textGeneration_)
                             preview->refreshWithSourceText(own, MarkdownPreviewController::Refresh::body);
@@ -60,7 +57,7 @@ void MarkdownPreviewPresenter::removePreviewFileIfExists()
         preview_->removePreviewFileIfExists();
 }
 
-void MarkdownPreviewPresenter::present(QWidget *editorScreen, const QString &text)
+void MarkdownPreviewPresenter::present(QWidget *editorScreen, const TextPieces &text)
 {
     if (!preview_) {
         preview_ = std::make_unique<MarkdownPreviewController>();
@@ -88,7 +85,7 @@ void MarkdownPreviewPresenter::present(QWidget *editorScreen, const QString &tex
         ScreenFit::place(preview_.get(), place);
     }
     ++textGeneration_;
-    preview_->refreshWithSourceText(text, MarkdownPreviewController::Refresh::ifNeeded);
+    preview_->refreshWithSourceText(text.joined(), MarkdownPreviewController::Refresh::ifNeeded);
     preview_->show();
     preview_->raise();
     preview_->activateWindow();

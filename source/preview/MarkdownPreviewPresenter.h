@@ -31,10 +31,10 @@ public:
     static PreviewPresenterFactory factory(SettingsPresenter settings = {});
 
     // PreviewPresenter
-    void refreshWithSourceText(const QString &text) override;
+    void refreshWithSourceText(const TextPieces &text) override;
     void markStale() override;
     void removePreviewFileIfExists() override;
-    void present(QWidget *editorScreen, const QString &text) override;
+    void present(QWidget *editorScreen, const TextPieces &text) override;
     bool isShown() const override;
 
     // PreviewEditor

@@ -54,10 +54,9 @@ QThreadPool *parsePool()
 // A parse of the text as the highlighter keeps it, with its code blocks,
 // made in the memory of `spare` when it fits. The engine's tree, four times
 // the size of its kept form, is freed in the walk that keeps it, and the
-// memory this thread would keep for its next parse goes with it. The text
-// goes as soon as the engine has its own form of it: the text kept beside
-// the document, shared with this parse, then takes the next keystroke in
-// place instead of being copied whole on the GUI thread.
+// memory this thread would keep for its next parse goes with it. The
+// engine takes its own form of the text; the caller keeps the text as the
+// text of the parse.
 std::unique_ptr<KeptParse> keptParseOf(QString text, quint64 generation, QList<CodeBlockItem> *codeBlocks,
                                        std::unique_ptr<KeptParse> spare)
 {
@@ -112,6 +111,7 @@ std::pair<qsizetype, qsizetype> styledPartOf(const QTextBlock &block, TextRange 
 struct MarkdownHighlighter::ParseResult {
     std::unique_ptr<KeptParse> spare;
     std::unique_ptr<KeptParse> parse;
+    TextPieces pieces;
     QString text;
     QList<CodeBlockItem> codeBlocks;
 };
@@ -167,6 +167,7 @@ void MarkdownHighlighter::deactivate()
     dropParse();
     retire(std::move(spare_), backgroundParseThreshold_);
     text_.clear();
+    spareText_.clear();
     textKept_ = false;
     isActive_ = false;
 }
@@ -184,9 +185,20 @@ void MarkdownHighlighter::dropParse()
     // parse.
     if (parse_)
         keepAsSpare(std::move(parse_));
-    parsedText_.clear();
+    keepTextAsSpare();
     parseFollowsEdits_ = false;
     editSinceParse_.reset();
+}
+
+// The text of a large parse, stale at a keystroke, lends its memory to the
+// text of the next: the worker joins the pieces into memory already
+// mapped, and the keystroke gives nothing back to the system.
+void MarkdownHighlighter::keepTextAsSpare()
+{
+    if (parsedText_.size() > backgroundParseThreshold_)
+        spareText_ = std::exchange(parsedText_, QString());
+    else
+        parsedText_.clear();
 }
 
 void MarkdownHighlighter::keepAsSpare(std::unique_ptr<KeptParse> parse)
@@ -221,9 +233,8 @@ void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAd
     lastBlockCount_ = blockCount;
     ++generation_;
     // A parse that can be brought up to date with the edits since stays;
-    // otherwise it goes now. Its text goes either way, before the text kept
-    // here changes, which then changes in place instead of being copied.
-    parsedText_.clear();
+    // otherwise it goes now. Its text goes either way.
+    keepTextAsSpare();
     passText_.reset();
     const bool large = parsesOnWorker();
     if (large)
@@ -262,10 +273,10 @@ bool MarkdownHighlighter::parsesOnWorker() const
 void MarkdownHighlighter::keepTextInStep()
 {
     textKept_ = parsesOnWorker();
-    text_ = textKept_ ? view()->layoutText() : QString();
+    text_ = textKept_ ? TextPieces::inPieces(view()->layoutText()) : TextPieces();
 }
 
-QString MarkdownHighlighter::text() const
+TextPieces MarkdownHighlighter::text() const
 {
     if (textKept_ || !view())
         return text_;
@@ -277,7 +288,7 @@ const QString &MarkdownHighlighter::parsedText() { return textKept_ ? parsedText
 const QString &MarkdownHighlighter::passText()
 {
     if (!passText_)
-        passText_ = textKept_ ? text_ : view()->layoutText();
+        passText_ = textKept_ ? text_.joined() : view()->layoutText();
     return *passText_;
 }
 
@@ -302,12 +313,12 @@ void MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
         added.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     }
     if (from > text_.size()) {
-        text_ = view()->layoutText();
+        text_ = TextPieces::inPieces(view()->layoutText());
         return;
     }
     text_.replace(from, std::min<qsizetype>(charsRemoved, text_.size() - from), added);
     if (text_.size() != length)
-        text_ = view()->layoutText();
+        text_ = TextPieces::inPieces(view()->layoutText());
 }
 
 void MarkdownHighlighter::shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock)
@@ -448,13 +459,15 @@ void MarkdownHighlighter::startBackgroundParse()
     changedAgain_ = false;
     QPointer<MarkdownHighlighter> self(this);
     auto result = std::make_shared<ParseResult>();
-    const TextPass pass(*this);
-    result->text = passText();
-    result->spare = takeSpare(result->text.size());
+    // The worker joins the pieces of the text as it is now into the text of
+    // its parse, which the GUI thread keeps while the parse is current.
+    result->pieces = textKept_ ? text_ : TextPieces(view()->layoutText());
+    result->spare = takeSpare(result->pieces.size());
+    result->text = std::exchange(spareText_, QString());
     const quint64 generation = generation_;
     parsePool()->start([self, result, generation] {
-        result->parse =
-            keptParseOf(std::exchange(result->text, QString()), generation, &result->codeBlocks, std::move(result->spare));
+        std::exchange(result->pieces, TextPieces()).joinInto(result->text);
+        result->parse = keptParseOf(result->text, generation, &result->codeBlocks, std::move(result->spare));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, result] {
@@ -472,12 +485,14 @@ void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseRes
     const bool current = isActive_ && view() && result->parse && result->parse->generation() == generation_;
     if (current) {
         // Unchanged since the parse began: the text kept here is the one parsed.
-        install(std::move(result->parse), text_, std::move(result->codeBlocks));
+        install(std::move(result->parse), std::move(result->text), std::move(result->codeBlocks));
         afterParse();
     } else if (isActive_ && result->parse) {
         // Made from a text that has changed since: never applied, but its
         // memory serves the parse of the text as it is now.
         keepAsSpare(std::move(result->parse));
+        if (spareText_.isEmpty())
+            spareText_ = std::move(result->text);
     } else {
         retire(std::move(result->parse), 0);
     }

@@ -6,6 +6,7 @@
 #include "textview/CanvasFormats.h"
 #include "textview/CodeSyntax.h"
 #include "textview/TextAttributes.h"
+#include "util/TextPieces.h"
 #include "util/TextRange.h"
 
 #include <QFont>
@@ -117,7 +118,7 @@ public:
     // The text as it is now (what the view's layoutText() gives): the copy
     // kept in step with the document for a text parsed on the worker, the
     // document's own otherwise.
-    QString text() const;
+    TextPieces text() const;
 
     // Called by the text view around replacing its whole text.
     void textWillBeReplaced();
@@ -155,6 +156,7 @@ private:
     void install(std::unique_ptr<KeptParse> parse, QString text, QList<CodeBlockItem> codeBlocks);
     void dropParse();
     void keepAsSpare(std::unique_ptr<KeptParse> parse);
+    void keepTextAsSpare();
     std::unique_ptr<KeptParse> takeSpare(qsizetype length);
     TextRange editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const;
     void afterParse();
@@ -187,10 +189,14 @@ private:
     // A text parsed on the worker (longer than the threshold) is kept here,
     // in step with the document by its changes, so that a parse starts
     // without copying the whole text out of the document; so is the text of
-    // its parse. A shorter text is read from the document by each pass that
-    // needs it, and nothing holds a copy between changes.
+    // its parse, joined by the worker. A shorter text is read from the
+    // document by each pass that needs it, and nothing holds a copy between
+    // changes. Kept in pieces, the text is lent to workers (the parse, the
+    // save, the statistics) without a keystroke ever copying it whole.
     bool textKept_ = false;
-    QString text_;
+    TextPieces text_;
+    // The text of the last large parse, its memory kept for the next.
+    QString spareText_;
     QString parsedText_;
     struct TextPass {
         explicit TextPass(MarkdownHighlighter &owner) : highlighter(owner) { ++highlighter.passDepth_; }

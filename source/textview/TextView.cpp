@@ -312,9 +312,9 @@ TextView::~TextView()
 
 QString TextView::text() const { return transformImagesToText(document()); }
 
-QString TextView::sharedText() const
+TextPieces TextView::sharedText() const
 {
-    const QString &kept = highlighter_->text();
+    TextPieces kept = highlighter_->text();
     if (kept.size() != document()->characterCount() - 1 || kept.contains(QChar::ObjectReplacementCharacter))
         return text();
     return kept;

@@ -4,6 +4,7 @@
 #include "textview/HighlighterTextView.h"
 #include "textview/PasteTransform.h"
 #include "textview/TextAttributes.h"
+#include "util/TextPieces.h"
 #include "util/TextRange.h"
 
 #include <QList>
@@ -52,8 +53,9 @@ public:
     QString layoutText() const override;
     // text(), for a copy taken often of a large text: the highlighter's own
     // copy of the characters (which it keeps for a text parsed on its
-    // worker), shared rather than rebuilt, when it holds no inline image.
-    QString sharedText() const;
+    // worker), its pieces shared rather than rebuilt, when it holds no
+    // inline image. A worker joins them.
+    TextPieces sharedText() const;
     // Replaces the text (not undoable) and highlights it.
     void setText(const QString &text);
 

@@ -219,13 +219,6 @@ qsizetype lineCountFor(const QString &text, TextRange range)
     return count;
 }
 
-QString ownCopy(QString &&text)
-{
-    QString own = std::move(text);
-    own.detach();
-    return own;
-}
-
 bool isWebPath(const QString &text)
 {
     return text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));

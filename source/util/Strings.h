@@ -46,13 +46,6 @@ QString modifyMarkdownAttribute(const QString &token, ImageAttribute attribute, 
 // The number of lines the range touches; 0 for an empty range.
 qsizetype lineCountFor(const QString &text, TextRange range);
 
-// The text in memory of its own: a copy of its characters when another
-// string shares them (which it then lets go of), else the text itself.
-// Work on a pool thread takes one of a text that the GUI thread goes on
-// changing (the editor's copy of a long text): while the two share their
-// characters, the next keystroke copies them all on the GUI thread.
-QString ownCopy(QString &&text);
-
 // Begins with "http://" or "https://" (case-sensitive).
 bool isWebPath(const QString &text);
 

@@ -69,7 +69,7 @@ public:
 
     void didRevertDocumentWith(bool success) override { lifeCycle.didRevertDocumentWith(success); }
     void documentURLDidChange(const QUrl &) override {}
-    QString getDataToSave() override { return text; }
+    TextPieces getDataToSave() override { return text; }
     void editingEnabled() override { applyEditability(); }
     void conflictResolverControllerDidChooseVersion(ConflictResolverViewController *,
                                                     const FileVersion &version) override

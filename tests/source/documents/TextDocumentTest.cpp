@@ -31,6 +31,7 @@ namespace {
 class RecordingDelegate : public QObject, public TextDocumentDelegate {
 public:
     QString textToSave;
+    bool inPieces = false; // the text handed over as a long text kept by the editor is
     QList<bool> reverts;
     QList<QUrl> moves;
     bool movesOnGuiThread = true;
@@ -43,10 +44,10 @@ public:
         moves << newURL;
         movesOnGuiThread = movesOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     }
-    QString getDataToSave() override
+    TextPieces getDataToSave() override
     {
         ++textRequests;
-        return textToSave;
+        return inPieces ? TextPieces::inPieces(textToSave) : TextPieces(textToSave);
     }
     void editingEnabled() override { ++editingEnabledCalls; }
 };
@@ -817,9 +818,12 @@ void TextDocumentTest::savesTheDelegatesText()
     QCOMPARE(QFile::permissions(path), ownerOnly);
     QCOMPARE(document.text(), delegate.textToSave);
     QCOMPARE(fileContents(path), delegate.textToSave.toUtf8());
-    // The document keeps a text of its own, not the editor's: sharing it,
-    // the editor's next keystroke would copy its whole text.
-    QVERIFY(delegate.textToSave.isDetached());
+    // A long text comes in pieces, joined on the pool thread.
+    delegate.textToSave = QString::fromUtf8("Line ✓ of a long text\n").repeated(TextPieces::pieceSize / 4);
+    delegate.inPieces = true;
+    QVERIFY(save(document));
+    QCOMPARE(document.text(), delegate.textToSave);
+    QCOMPARE(fileContents(path), delegate.textToSave.toUtf8());
 }
 
 void TextDocumentTest::neverWritesEmptyTextOverADocument()

@@ -24,16 +24,16 @@ public:
     int filesRemoved = 0;
     bool shown = false;
 
-    void refreshWithSourceText(const QString &text) override
+    void refreshWithSourceText(const TextPieces &text) override
     {
-        sourceTexts << text;
+        sourceTexts << text.joined();
         ++refreshes;
     }
     void markStale() override { ++staleMarks; }
     void removePreviewFileIfExists() override { ++filesRemoved; }
-    void present(QWidget *, const QString &text) override
+    void present(QWidget *, const TextPieces &text) override
     {
-        sourceTexts << text;
+        sourceTexts << text.joined();
         ++refreshes;
         shown = true;
     }

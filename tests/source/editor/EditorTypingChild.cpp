@@ -20,9 +20,9 @@ namespace {
 
 class AnnouncingEditor : public TextEditorViewController {
 public:
-    QString getDataToSave() override
+    TextPieces getDataToSave() override
     {
-        const QString text = TextEditorViewController::getDataToSave();
+        const TextPieces text = TextEditorViewController::getDataToSave();
         std::printf("saving %lld\n", static_cast<long long>(text.size()));
         std::fflush(stdout);
         return text;

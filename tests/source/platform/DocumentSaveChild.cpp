@@ -23,7 +23,7 @@ public:
     QString texts[2] = {largeDocument('A'), largeDocument('B')};
     int next = 1;
 
-    QString getDataToSave() override
+    TextPieces getDataToSave() override
     {
         const QString &text = texts[next];
         next = 1 - next;

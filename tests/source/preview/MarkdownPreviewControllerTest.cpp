@@ -7,6 +7,7 @@
 #include "preview/MarkdownPreviewPresenter.h"
 #include "preview/PreviewPage.h"
 #include "settings/PreferenceKeys.h"
+#include "util/TextPieces.h"
 
 #include <QDir>
 #include <QScrollBar>
@@ -300,14 +301,14 @@ void MarkdownPreviewControllerTest::presenterGivesThePreviewATextOfItsOwn()
     MarkdownPreviewController *preview = presenter.previewController();
     QVERIFY(preview);
 
-    // A text that shares its characters (the editor's copy of a long text,
-    // kept in step with its document) is copied off the GUI thread; one that
-    // shares nothing is taken at once, and an older text still being copied
-    // never replaces it.
-    const QString kept = QString::fromUtf8("# Kept\n");
+    // A text in pieces (the editor's copy of a long text, kept in step with
+    // its document) is joined off the GUI thread; one of one piece is taken
+    // at once, and an older text still being joined never replaces it.
+    const QString kept = QStringLiteral("# Kept\n") + QStringLiteral("k\n").repeated(TextPieces::pieceSize);
+    QVERIFY(TextPieces::inPieces(kept).pieces().size() > 1);
     {
         HeldPool held;
-        presenter.refreshWithSourceText(QString(kept));
+        presenter.refreshWithSourceText(TextPieces::inPieces(kept));
         QCOMPARE(preview->sourceText(), QStringLiteral("# Shown\n"));
         presenter.refreshWithSourceText(QString::fromUtf8("# Newer\n"));
         QCOMPARE(preview->sourceText(), QStringLiteral("# Newer\n"));
@@ -315,9 +316,8 @@ void MarkdownPreviewControllerTest::presenterGivesThePreviewATextOfItsOwn()
     QVERIFY(settle());
     QCOMPARE(preview->sourceText(), QStringLiteral("# Newer\n"));
 
-    presenter.refreshWithSourceText(QString(kept));
+    presenter.refreshWithSourceText(TextPieces::inPieces(kept));
     QTRY_COMPARE(preview->sourceText(), kept);
-    QVERIFY(!preview->sourceText().isSharedWith(kept));
 }
 
 void MarkdownPreviewControllerTest::scrollRatioOfAShortDocument_data()
