@@ -31,7 +31,7 @@ namespace {
 class RecordingDelegate : public QObject, public TextDocumentDelegate {
 public:
     QString textToSave;
-    bool inPieces = false; // the text handed over as a long text kept by the editor is
+    bool inPieces = false; // handed over in pieces, as the editor hands a long text
     QList<bool> reverts;
     QList<QUrl> moves;
     bool movesOnGuiThread = true;
