@@ -714,8 +714,9 @@ void TextEditorViewController::documentURLDidChange(const QUrl &newURL)
     updateTitle();
 }
 
-// Shared with the text view where it can be (the copy a long text keeps in
-// step with its document): the document copies it off the GUI thread.
+// Shared with the text view where it can be (the pieces of the copy a long
+// text keeps in step with its document): the document joins them off the
+// GUI thread.
 TextPieces TextEditorViewController::getDataToSave() { return textView_->sharedText(); }
 
 void TextEditorViewController::updateTitle()

@@ -529,9 +529,10 @@ std::optional<DecodedText> decodeDamagedUnits(QByteArrayView units, TextEncoding
     const qsizetype count = units.size() / unitSize + (reading.cutOffBytes > 0 ? 1 : 0);
     const qsizetype bad = reading.unpairedSurrogates + reading.unitsBeyondUnicode + (reading.cutOffBytes > 0 ? 1 : 0);
     const bool few = bad <= 4 + count / 128;
-    const bool fewAfterMark = byteOrderMark && bad * 4 <= count && bad <= 8 + count / 64;
+    const bool markedAtMostAQuarter = byteOrderMark && bad * 4 <= count;
+    const bool fewAfterMark = markedAtMostAQuarter && bad <= 8 + count / 64;
     const auto shortForm = [](QChar character) { return character.unicode() < 0x800; };
-    const bool amongShortForms = byteOrderMark && bad * 4 <= count
+    const bool amongShortForms = markedAtMostAQuarter
         && std::count_if(reading.text.cbegin(), reading.text.cend(), shortForm) * 4 >= (count - bad) * 3;
     if (!few && !fewAfterMark && !amongShortForms)
         return std::nullopt;

@@ -15,21 +15,24 @@ TextPieces TextPieces::inPieces(QStringView text)
     return pieces;
 }
 
-// The length of the next piece cut from `left` characters: the last piece
-// takes what is left when that is short.
-static qsizetype nextPieceLength(qsizetype left)
+// The text cut into pieces of the usual size, the last one taking what is
+// left when that is short; none for an empty text.
+static QList<QString> cutIntoPieces(QStringView text)
 {
-    return left < 2 * TextPieces::pieceSize ? left : TextPieces::pieceSize;
+    QList<QString> pieces;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype left = text.size() - at;
+        const qsizetype length = left < 2 * TextPieces::pieceSize ? left : TextPieces::pieceSize;
+        pieces.append(text.sliced(at, length).toString());
+        at += length;
+    }
+    return pieces;
 }
 
 void TextPieces::append(QStringView text)
 {
-    for (qsizetype at = 0; at < text.size();) {
-        const qsizetype length = nextPieceLength(text.size() - at);
-        pieces_.append(text.sliced(at, length).toString());
-        size_ += length;
-        at += length;
-    }
+    pieces_ += cutIntoPieces(text);
+    size_ += text.size();
 }
 
 void TextPieces::clear()
@@ -81,12 +84,8 @@ void TextPieces::replace(qsizetype from, qsizetype removed, QStringView added)
         pieces_.remove(first + 1, last - first);
     }
     // The edited piece cut again into pieces of the usual size, or gone when empty.
-    const QString piece = pieces_.takeAt(first);
-    for (qsizetype at = 0, index = first; at < piece.size(); ++index) {
-        const qsizetype length = nextPieceLength(piece.size() - at);
-        pieces_.insert(index, piece.sliced(at, length));
-        at += length;
-    }
+    const QList<QString> cut = cutIntoPieces(pieces_.takeAt(first));
+    pieces_ = pieces_.first(first) + cut + pieces_.sliced(first);
 }
 
 QString TextPieces::joined() const
