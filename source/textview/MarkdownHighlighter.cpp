@@ -153,6 +153,8 @@ void MarkdownHighlighter::activate()
     if (isActive_ || !view())
         return;
     connect(document(), &QTextDocument::contentsChange, this, &MarkdownHighlighter::contentsChange);
+    connect(document(), &QTextDocument::contentsChanged, this, &MarkdownHighlighter::editStepEnded);
+    settledRevision_ = document()->revision();
     lastBlockCount_ = document()->blockCount();
     isActive_ = true;
     keepTextInStep();
@@ -228,6 +230,8 @@ void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAd
     if (replacing_ || !view())
         return;
     QTextDocument *document = this->document();
+    // The step is over: its change is being reported now.
+    settledRevision_ = document->revision();
     const int blockCount = document->blockCount();
     const bool sameBlocks = blockCount == lastBlockCount_;
     lastBlockCount_ = blockCount;
@@ -263,6 +267,23 @@ void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAd
     renumberPending_ = view()->isUserEdit();
     pendingChange_ = true;
     scheduleProcessing();
+}
+
+// An edit step (a key, a paste, a command) changes the characters at once
+// and reports the change when it ends. New formats marked for layout inside
+// it would end the document's record of the change before it is reported:
+// no one would hear of the edit, and the document would not count as
+// changed. Styles asked for meanwhile (blocks the step scrolled into view)
+// are made once it has ended.
+bool MarkdownHighlighter::isInsideEditStep() const { return document()->revision() != settledRevision_; }
+
+void MarkdownHighlighter::editStepEnded()
+{
+    if (!view())
+        return;
+    settledRevision_ = document()->revision();
+    if (std::exchange(restyleAfterEditStep_, false))
+        restyleStaleVisibleBlocks();
 }
 
 bool MarkdownHighlighter::parsesOnWorker() const
@@ -558,6 +579,7 @@ void MarkdownHighlighter::textWasReplaced()
     replacing_ = false;
     if (!view() || !isActive_)
         return;
+    settledRevision_ = document()->revision();
     lastBlockCount_ = document()->blockCount();
     keepTextInStep();
     ++generation_;
@@ -677,6 +699,10 @@ void MarkdownHighlighter::applyHighlighting(TextRange range, bool fullText)
     const KeptParse *parse = currentParse();
     if (!parse || !view() || !parse->root())
         return;
+    if (isInsideEditStep()) {
+        restyleAfterEditStep_ = true;
+        return;
+    }
     const TextPass textPass(*this);
     const QString text = parsedText();
     QTextDocument *document = this->document();
@@ -870,6 +896,10 @@ void MarkdownHighlighter::applyDimmingToRange(TextRange range)
     isDimmingResetDisabled_ = false;
     if (range.location < 0 || range.length <= 0 || !view())
         return;
+    if (isInsideEditStep()) {
+        restyleAfterEditStep_ = true;
+        return;
+    }
     const QColor dimming = ThemeManager::currentStyle()->dimming_text_color;
     QTextDocument *document = this->document();
     QTextBlock block = document->findBlock(int(range.location));

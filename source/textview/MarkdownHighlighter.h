@@ -147,6 +147,11 @@ signals:
 private:
     struct ParseResult;
     void contentsChange(int from, int charsRemoved, int charsAdded);
+    // The document ended an edit step (reported its change, if any).
+    void editStepEnded();
+    // Whether the document is inside an edit step: its characters may have
+    // changed already while the change is reported only when the step ends.
+    bool isInsideEditStep() const;
     void scheduleProcessing();
     void parseNow();
     void postBackgroundParse();
@@ -220,6 +225,10 @@ private:
     // raises it.
     quint64 stamp_ = 1;
     bool replacing_ = false;
+    // The document's revision when it last ended an edit step; another
+    // means a step is open. Styles asked for inside it wait for its end.
+    int settledRevision_ = -1;
+    bool restyleAfterEditStep_ = false;
     bool pendingChange_ = false;
     bool processingScheduled_ = false;
     bool renumberPending_ = false;

@@ -221,6 +221,14 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     document->setUndoRedoEnabled(true);
     layout_ = new LayoutManager(document);
     document->setDocumentLayout(layout_);
+    // Before the text edit's own connections, so that an unreported change
+    // is reported before the edit tells of a changed text.
+    connect(document, &QTextDocument::undoCommandAdded, this, [this] { editStep_.addedUndoStep = true; });
+    connect(document, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (removed > 0 || added > 0)
+            editStep_.reported = true;
+    });
+    connect(document, &QTextDocument::contentsChanged, this, &TextView::editStepEnded);
     setDocument(document);
 
     // The text edit brings its caret into view, and repaints it, from the
@@ -308,6 +316,20 @@ TextView::~TextView()
     if (drag_)
         disconnect(drag_, nullptr, this, nullptr);
     highlighter_->deactivate();
+}
+
+// A step that gave the undo history a step changed the characters. Should
+// its change have gone unreported (a layout request inside the step can end
+// the document's record of it), it is reported now as a change of the whole
+// text: the highlighter, the search and the document's changed state follow
+// the characters, whatever swallowed the record.
+void TextView::editStepEnded()
+{
+    QTextDocument *document = this->document();
+    const int length = document->characterCount();
+    if (editStep_.addedUndoStep && !editStep_.reported)
+        emit document->contentsChange(0, editStep_.length, length);
+    editStep_ = EditStepRecord{false, false, length};
 }
 
 QString TextView::text() const { return transformImagesToText(document()); }

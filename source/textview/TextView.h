@@ -415,6 +415,16 @@ private:
     // Changes of the characters so far (an empty edit block, as a key
     // that types nothing makes, is none).
     quint64 textChanges_ = 0;
+    // The edit step under way: whether it gave the undo history a step, and
+    // whether its change was reported; the document's length when the last
+    // step ended.
+    struct EditStepRecord {
+        bool addedUndoStep = false;
+        bool reported = false;
+        int length = 1;
+    };
+    EditStepRecord editStep_;
+    void editStepEnded();
     // Where the last typing or deleting run stopped.
     EditRun editRun_ = EditRun::none;
     int editRunPosition_ = -1;

@@ -133,6 +133,8 @@ private Q_SLOTS:
     void windowsLineEndsOpenWithoutAChange();
     void paragraphSeparatorsKeepTableRowsWhole();
     void documentStates();
+    void editsThatScrollTheViewAreChanges_data();
+    void editsThatScrollTheViewAreChanges();
     void editingDisabledForASecondTakesTheKeyboard();
     void outsideChangeWhileEditingIsAConflict();
     void revertKeepsLineEndsAsOpenGivesThem();
@@ -400,6 +402,83 @@ void TextEditorTest::documentStates()
     QVERIFY(editor.text()->text().isEmpty());
     QVERIFY(editor.titleField()->text().isEmpty());
     QVERIFY(editor.text()->isReadOnly());
+}
+
+// An edit that ends below the view scrolls it inside the edit's own step,
+// and the blocks brought into view are styled there, while the text has
+// changed and its change is not reported yet: the change must still reach
+// the document, its autosave and the highlighter's text.
+void TextEditorTest::editsThatScrollTheViewAreChanges_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("headings");
+    QTest::addColumn<int>("pastedLines");
+    QTest::newRow("Return on the bottom line") << QStringLiteral("return") << 77 << 0;
+    QTest::newRow("a paste ending above a heading") << QStringLiteral("paste") << 77 << 140;
+    QTest::newRow("a long paste ending above a heading") << QStringLiteral("paste") << 2000 << 800;
+    QTest::newRow("a paste ending in emphasis beside a list") << QStringLiteral("paste into a list") << 77 << 140;
+}
+
+void TextEditorTest::editsThatScrollTheViewAreChanges()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, headings);
+    QFETCH(int, pastedLines);
+    QString text;
+    for (int line = 1; line <= 12; ++line)
+        text += QStringLiteral("Plain line %1\n").arg(line);
+    for (int head = 1; head <= headings; ++head)
+        text += QStringLiteral("## Head %1\n").arg(head, 2, 10, QLatin1Char('0'));
+    Editor editor;
+    QVERIFY(editor.open("Scrolled.md", text.toUtf8()));
+    editor.edit();
+    TextView *view = editor.text();
+    QVERIFY(view->markdownHighlighter()->waitForParse(slowWorkTimeout));
+    QVERIFY(!editor.view->document()->hasUnsavedChanges());
+    const quint64 changes = view->textChanges();
+
+    QString expected;
+    if (edit == QLatin1String("return")) {
+        // Down to the last line wholly on screen.
+        const int bottom = view->viewport()->height();
+        for (int key = 0; key < 200; ++key) {
+            const QTextBlock next = view->textCursor().block().next();
+            if (!next.isValid() || view->caretRectForPosition(next.position()).bottom() > bottom)
+                break;
+            QTest::keyClick(view, Qt::Key_Down);
+        }
+        QVERIFY(view->verticalScrollBar()->value() == 0);
+        QTest::keyClick(view, Qt::Key_End);
+        const int at = view->textCursor().position();
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(view->verticalScrollBar()->value() > 0);
+        expected = text.left(at) + QLatin1Char('\n') + text.mid(at);
+    } else {
+        // Over the first line's first word, a text whose end lands beside
+        // the formats of a heading, a list and emphasis below the view.
+        const bool list = edit == QLatin1String("paste into a list");
+        QString pasted;
+        for (int line = 0; line < pastedLines; ++line)
+            pasted += list ? QStringLiteral("- item *%1*\n").arg(line) : QStringLiteral("pasted line %1\n").arg(line);
+        pasted += list ? QStringLiteral("- *last") : QStringLiteral("## Landing");
+        // The last plain line's first word, just above the first heading.
+        const int at = int(text.indexOf(QStringLiteral("Plain line 12")));
+        QTextCursor word = view->textCursor();
+        word.setPosition(at);
+        word.setPosition(at + 5, QTextCursor::KeepAnchor);
+        view->setTextCursor(word);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(view, Qt::Key_V, Qt::ControlModifier);
+        QTRY_VERIFY(view->verticalScrollBar()->value() > 0);
+        expected = text.left(at) + pasted + text.mid(at + 5);
+    }
+    QCOMPARE(view->text(), expected);
+    QVERIFY(view->textChanges() > changes);
+    QVERIFY(editor.view->document()->hasUnsavedChanges());
+    QVERIFY(view->markdownHighlighter()->waitForParse(slowWorkTimeout));
+    QCOMPARE(view->markdownHighlighter()->text().joined(), expected);
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile(expected.toUtf8()));
 }
 
 void TextEditorTest::editingDisabledForASecondTakesTheKeyboard()

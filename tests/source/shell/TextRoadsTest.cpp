@@ -2,9 +2,11 @@
 // stray bytes, characters a text system takes for its own, line ends of
 // every kind, random bytes, pictures) are opened in the app's editor and
 // edited with real keys at places chosen by chance: typing, deleting,
-// pasting, undo and redo. Then every road from the editor's text to bytes
+// pasting, undo and redo, and edits that end below the view (long pastes,
+// Return on its bottom line). After each edit a changed text must be a
+// changed document. Then every road from the editor's text to bytes
 // writes it (a save, an autosave, the recovery copy, a copy to the
-// clipboard, the version preview's Save), and each must write the file's
+// clipboard, the version preview's Save, Quit), and each must write the file's
 // bytes with exactly the edits applied, or the same text in UTF-8 where
 // the file was in another encoding, with only the line-end change the
 // window announced; or the file is refused with a reason, where its bytes
@@ -46,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -224,6 +227,55 @@ public:
         }
     }
 
+    // An edit that ends below the view, which scrolls it inside the edit:
+    // a long paste from another program whose end lands beside a heading, a
+    // list, code or emphasis, or Return on the view's bottom line. Its
+    // choices come from `dice`, apart from the case's other edits.
+    void editBelowTheView(TextView *view, std::mt19937_64 &dice)
+    {
+        const auto roll = [&dice](qsizetype low, qsizetype high) {
+            return std::uniform_int_distribution<qsizetype>(low, high)(dice);
+        };
+        if (view->verticalScrollBar()->maximum() > 0 && roll(0, 1) == 0) {
+            // Somewhere in the text, with more of it below the view.
+            QScrollBar *scrollBar = view->verticalScrollBar();
+            scrollBar->setValue(int(roll(0, scrollBar->maximum())));
+            QTextCursor bottom = view->cursorForPosition(QPoint(2, view->viewport()->height() - 2));
+            surface_.setCursor(bottom);
+            log_ << QStringLiteral("caret to %1, on the view's bottom line").arg(bottom.position());
+            press(Qt::Key_End, {});
+            const qsizetype start = surface_.cursor().selectionStart();
+            const qsizetype end = surface_.cursor().selectionEnd();
+            log_ << QStringLiteral("Return");
+            QTest::keyClick(surface_.widget, Qt::Key_Return);
+            follow(Intended{
+                start, end, QList<Segment>{Segment::inserted(QStringLiteral("\n"), QStringLiteral("\n"))}, {}});
+            return;
+        }
+        static const QStringList lines = {QStringLiteral("## Heading %1"), QStringLiteral("- item *%1*"),
+                                          QStringLiteral("- [ ] task %1"), QStringLiteral("```"),
+                                          QStringLiteral("`code %1`"),     QStringLiteral("> quoted **%1**"),
+                                          QStringLiteral("words %1"),      QString()};
+        static const QStringList endings = {QStringLiteral("## Landing"), QStringLiteral("- *last"),
+                                            QStringLiteral("```"),        QStringLiteral("**strong"),
+                                            QStringLiteral("`code"),      QStringLiteral("- [x] ")};
+        // Mostly some kilobytes; now and then up to 300,000 characters. No
+        // numbered list: the editor numbers it anew after a paste.
+        const qsizetype length = roll(0, 9) == 0 ? roll(20000, 300000) : roll(2000, 20000);
+        QString pasted;
+        for (qsizetype line = 0; pasted.size() < length; ++line)
+            pasted += lines[roll(0, lines.size() - 1)].arg(line) + QLatin1Char('\n');
+        const QString ending = endings[roll(0, endings.size() - 1)];
+        pasted += ending;
+        const qsizetype start = surface_.cursor().selectionStart();
+        const qsizetype end = surface_.cursor().selectionEnd();
+        QApplication::clipboard()->setText(pasted);
+        clipboard_ = ClipboardModel{std::nullopt, pasted};
+        log_ << QStringLiteral("paste %1 characters ending \"%2\" from another program").arg(pasted.size()).arg(ending);
+        QTest::keyClick(surface_.widget, Qt::Key_V, Qt::ControlModifier);
+        follow(Intended{start, end, std::nullopt, pasted});
+    }
+
     // Undoes every edit there is to undo.
     void undoAll()
     {
@@ -326,7 +378,9 @@ public:
           clock_(clock),
           seed_(seed),
           number_(number),
-          random_(seed)
+          random_(seed),
+          // Apart from random_, so that a kept seed's other choices stay.
+          belowTheView_(seed ^ 0x9e3779b97f4a7c15)
     {
     }
 
@@ -424,9 +478,18 @@ private:
                                          "%1): %2")
                               .arg(nameOf(encodingOf(opened_.reading).value_or(Encoding::utf8)), alignment_.failure));
 
+        savedText_ = shown;
         Editing editing(surfaceOf(textView), random_, log_, clipboard_, opened_.reading.holdsBytes());
-        for (qsizetype step = between(1, 8); step > 0; --step)
+        for (qsizetype step = between(1, 8); step > 0; --step) {
             editing.act();
+            if (std::optional<QString> finding = checkMarkedChanged(textView, document, editing.model))
+                return finding;
+        }
+        for (qsizetype step = std::uniform_int_distribution<qsizetype>(-2, 2)(belowTheView_); step > 0; --step) {
+            editing.editBelowTheView(textView, belowTheView_);
+            if (std::optional<QString> finding = checkMarkedChanged(textView, document, editing.model))
+                return finding;
+        }
 
         if (between(0, 1) == 0 && document->hasUnsavedChanges())
             if (std::optional<QString> finding = checkRecoveryCopy(document, editing.model))
@@ -438,8 +501,11 @@ private:
         if (std::optional<QString> finding = save(editor, between(0, 1) == 0, saved, editing.model))
             return finding;
         if (between(0, 2) == 0) {
-            for (qsizetype step = between(1, 4); step > 0; --step)
+            for (qsizetype step = between(1, 4); step > 0; --step) {
                 editing.act();
+                if (std::optional<QString> finding = checkMarkedChanged(textView, document, editing.model))
+                    return finding;
+            }
             if (std::optional<QString> finding = save(editor, false, saved, editing.model))
                 return finding;
         }
@@ -450,7 +516,31 @@ private:
         }
         if (saved && between(0, 4) == 0)
             return versionSaved(editor);
+        if (std::uniform_int_distribution<int>(0, 5)(belowTheView_) == 0)
+            return quitWrites(editing.model);
         return std::nullopt;
+    }
+
+    // A text that differs from the one saved last is a changed document:
+    // its autosave, its recovery copy and Quit write it.
+    std::optional<QString> checkMarkedChanged(TextView *textView, TextDocument *document, const EditModel &model)
+    {
+        if (document->hasUnsavedChanges() || textView->text() == savedText_)
+            return std::nullopt;
+        return report(
+            QStringLiteral("edit"),
+            QStringLiteral("the text (%1) changed, but the document is not marked changed").arg(model.describe()));
+    }
+
+    // Quit saves a changed document before the app ends; it launches again
+    // for the next case.
+    std::optional<QString> quitWrites(const EditModel &model)
+    {
+        log_ << QStringLiteral("Quit");
+        app_.quit();
+        const QByteArray written = fileContents(opened_.path);
+        app_.launch(false);
+        return checkBytes(model, QStringLiteral("Quit"), written);
     }
 
     // Saves (or autosaves) and checks the file's bytes.
@@ -472,6 +562,7 @@ private:
                                                              : QStringLiteral("no error")));
         }
         saved = saved || changed;
+        savedText_ = editor->textView()->text();
         const QString road = autosave ? QStringLiteral("autosave") : QStringLiteral("save");
         if (QMessageBox *alert = visibleAlert(root()))
             return report(road, QStringLiteral("an alert showed: %1 %2").arg(alert->text(), alert->informativeText()));
@@ -704,7 +795,10 @@ private:
     quint64 seed_;
     int number_;
     std::mt19937_64 random_;
+    std::mt19937_64 belowTheView_;
     OpenedFile opened_;
+    // The editor's text when the file was opened or saved last.
+    QString savedText_;
     Alignment alignment_;
     QStringList log_;
     ClipboardModel clipboard_;

@@ -163,6 +163,42 @@ private slots:
         QCOMPARE(view->defaultTypingAttributes().paragraph.tabCount, characters / 4);
     }
 
+    // Laying out new formats inside an edit step ends the document's record
+    // of the step's change before it is reported: a change whose report
+    // goes missing so is still heard, as a change of the whole text, by the
+    // view's count of changes and by the highlighter's text, also the text
+    // it keeps beside a long document.
+    void anUnreportedChangeIsHeard_data()
+    {
+        QTest::addColumn<bool>("textKept");
+        QTest::newRow("a short text") << false;
+        QTest::newRow("a text kept beside the document") << true;
+    }
+    void anUnreportedChangeIsHeard()
+    {
+        QFETCH(bool, textKept);
+        MarkdownHighlighter *highlighter = view->markdownHighlighter();
+        if (textKept)
+            highlighter->setBackgroundParseThreshold(8);
+        view->setText(QStringLiteral("# Title\n\nsome text\n"));
+        QVERIFY(highlighter->waitForParse(slowWorkTimeout));
+        const quint64 changes = view->textChanges();
+        QTextCursor cursor(view->document());
+        cursor.beginEditBlock();
+        cursor.setPosition(9);
+        cursor.insertText(QStringLiteral("more "));
+        view->document()->markContentsDirty(0, 4);
+        cursor.endEditBlock();
+        QCOMPARE(view->textChanges(), changes + 1);
+        QCOMPARE(highlighter->text().joined(), QStringLiteral("# Title\n\nmore some text\n"));
+        QVERIFY(highlighter->waitForParse(slowWorkTimeout));
+        // An empty step, or one that only moved the caret, is no change.
+        cursor.beginEditBlock();
+        cursor.setPosition(2);
+        cursor.endEditBlock();
+        QCOMPARE(view->textChanges(), changes + 1);
+    }
+
     void lineSpacing_data()
     {
         QTest::addColumn<double>("factor");
