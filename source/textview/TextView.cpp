@@ -287,6 +287,13 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     commands.scrollCaretToVisible = [this] { scrollCaretToVisible(); };
     commands.scrollToTop = [this] { scrollToTop(); };
     commands.userEdit = [this](const std::function<void()> &edit) { performUserEdit(edit); };
+    commands.levelEdit = [this](const std::function<void()> &edit) {
+        const quint64 changes = textChanges_;
+        highlighter_->setNextEditChangesListLevels(true);
+        performUserEdit(edit);
+        if (textChanges_ == changes)
+            highlighter_->setNextEditChangesListLevels(false);
+    };
     MarkdownEditingCommands::install(this, std::move(commands));
 
     NotificationCenter &center = NotificationCenter::defaultCenter();

@@ -352,6 +352,7 @@ private Q_SLOTS:
     void textFieldsKeepTheirSelectionUnderTheEditMenu_data();
     void textFieldsKeepTheirSelectionUnderTheEditMenu();
     void numberedItemsAreNumberedAgainAfterTabAndShiftTab();
+    void eachLevelOfANumberedListCountsFromItsFirstItem();
     void theCaretStandsWhereTheTextGoes_data();
     void theCaretStandsWhereTheTextGoes();
     void theSettingsOpenWithTheFirstRowRinged();
@@ -2337,6 +2338,94 @@ void EditorKeysTest::numberedItemsAreNumberedAgainAfterTabAndShiftTab()
     QTRY_COMPARE(view->text(), QStringLiteral("1. one\n2. inserted\n3. two\n4. three"));
     editor.clock.advance(3000);
     QVERIFY(editor.waitForFile("1. one\n2. inserted\n3. two\n4. three"));
+}
+
+// Each level of a numbered list counts from its own first item, as the
+// preview numbers it, after every indent and outdent by the keys (Tab at a
+// line's start, Ctrl+] and Ctrl+[), each of which undoes in one step; a
+// list built three deep by Return and the shifts is numbered level by
+// level.
+void EditorKeysTest::eachLevelOfANumberedListCountsFromItsFirstItem()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open(QStringLiteral("List.md"), QByteArray()));
+    editor.edit();
+    TextView *view = editor.text();
+    QWindow *window = editor.mainWindow->windowHandle();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window, key, modifiers);
+        QVERIFY(view->markdownHighlighter()->waitForParse());
+    };
+    const auto type = [&](const QString &text) {
+        typeKeys(window, text);
+        QVERIFY(view->markdownHighlighter()->waitForParse());
+    };
+    const auto caretTo = [&](const QString &line) {
+        placeCaret(view, view->text().indexOf(line));
+        press(Qt::Key_Home);
+    };
+    const QString in = TextView::indentString();
+    for (const QString &item : {QStringLiteral("1. alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}) {
+        type(item);
+        press(Qt::Key_Return);
+    }
+    type(QStringLiteral("delta"));
+    const QString list = QStringLiteral("1. alpha\n2. beta\n3. gamma\n4. delta");
+    QCOMPARE(view->text(), list);
+    const struct {
+        const char *line;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString shifted;
+        QString back;
+    } shifts[] = {
+        {"2. beta", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("1. alpha\n\t1. beta\n2. gamma\n3. delta"),
+         QStringLiteral("\t1. beta")},
+        {"3. gamma", Qt::Key_BracketRight, Qt::ControlModifier,
+         QStringLiteral("1. alpha\n2. beta\n") + in + QStringLiteral("1. gamma\n3. delta"),
+         in + QStringLiteral("1. gamma")},
+    };
+    for (const auto &shift : shifts) {
+        caretTo(QLatin1String(shift.line));
+        press(shift.key, shift.modifiers);
+        QCOMPARE(view->text(), shift.shifted);
+        undo(view);
+        QCOMPARE(view->text(), list);
+        redo(view);
+        QCOMPARE(view->text(), shift.shifted);
+        // Back out by Ctrl+[: the items it left count on from it again.
+        caretTo(shift.back);
+        press(Qt::Key_BracketLeft, Qt::ControlModifier);
+        QCOMPARE(view->text(), list);
+    }
+
+    // Three deep: every level from 1, the levels' own counts going on
+    // after a deeper level ends.
+    view->selectAll();
+    QTest::keyClick(window, Qt::Key_Delete);
+    QCOMPARE(view->text(), QString());
+    type(QStringLiteral("1. one"));
+    press(Qt::Key_Return);
+    press(Qt::Key_BracketRight, Qt::ControlModifier);
+    for (const QString &item : {QStringLiteral("two"), QStringLiteral("three")}) {
+        type(item);
+        press(Qt::Key_Return);
+    }
+    press(Qt::Key_BracketRight, Qt::ControlModifier);
+    type(QStringLiteral("four"));
+    press(Qt::Key_Return);
+    press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    type(QStringLiteral("five"));
+    press(Qt::Key_Return);
+    press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    type(QStringLiteral("six"));
+    const QString deep = QStringList{QStringLiteral("1. one"),        in + QStringLiteral("1. two"),
+                                     in + QStringLiteral("2. three"), in + in + QStringLiteral("1. four"),
+                                     in + QStringLiteral("3. five"),  QStringLiteral("2. six")}
+                             .join(u'\n');
+    QCOMPARE(view->text(), deep);
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile(deep.toUtf8()));
 }
 
 void EditorKeysTest::theCaretStandsWhereTheTextGoes_data()
