@@ -355,6 +355,8 @@ private Q_SLOTS:
     void eachLevelOfANumberedListCountsFromItsFirstItem();
     void theCaretStandsWhereTheTextGoes_data();
     void theCaretStandsWhereTheTextGoes();
+    void aParagraphsLinesStandAtTheEdgeItsWritingStartsFrom_data() { theCaretStandsWhereTheTextGoes_data(); }
+    void aParagraphsLinesStandAtTheEdgeItsWritingStartsFrom();
     void theSettingsOpenWithTheFirstRowRinged();
     void printingToAFileProposesTheDocumentsName_data();
     void printingToAFileProposesTheDocumentsName();
@@ -2469,6 +2471,80 @@ void EditorKeysTest::theCaretStandsWhereTheTextGoes()
     // Drawn there.
     QTRY_VERIFY(caretDrawn(view));
     takeScreenshot(QStringLiteral("caret-at-a-wrapped-line-end-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+}
+
+// A wrapped paragraph's lines stand against the edge its writing starts
+// from: a Hebrew one's against the right edge of the text column (its
+// last, short line too), an English one's against the left. Up from the
+// end of a line goes to the line above it and Down from there back, in
+// either writing.
+void EditorKeysTest::aParagraphsLinesStandAtTheEdgeItsWritingStartsFrom()
+{
+    QFETCH(QString, words);
+    QFETCH(bool, rightToLeft);
+    Editor editor(Editor::Window::withMenus);
+    const auto text = [](const QString &paragraph) {
+        return QStringLiteral("Before.\n\n") + paragraph + QStringLiteral("\n\nAfter.\n");
+    };
+    TextView *view = openForEditing(editor, text(words.repeated(30)).toUtf8());
+    QVERIFY(view);
+    QWindow *window = editor.mainWindow->windowHandle();
+    LayoutManager *layout = view->layoutManager();
+    // As many words as two lines hold, and one: the last line is short.
+    const int wordsOnALine = layout->placedLine(int(view->text().indexOf(words))).line.textLength() / int(words.size());
+    QVERIFY(wordsOnALine > 1);
+    const QString paragraph = words.repeated(2 * wordsOnALine + 1).trimmed();
+    view->setText(text(paragraph));
+    QVERIFY(view->markdownHighlighter()->waitForParse());
+    const int start = int(view->text().indexOf(paragraph));
+    // The paragraph's lines, and where their letters stand.
+    QList<LayoutManager::PlacedLine> lines;
+    for (int position = start; position < start + paragraph.size();) {
+        const LayoutManager::PlacedLine placed = layout->placedLine(position);
+        QVERIFY(placed.line.isValid());
+        lines << placed;
+        position = placed.end() + (placed.last ? 1 : 0);
+    }
+    QCOMPARE(lines.size(), 3);
+    const auto letters = [](const LayoutManager::PlacedLine &placed) {
+        return placed.line.naturalTextRect().translated(placed.origin);
+    };
+    const auto column = [](const LayoutManager::PlacedLine &placed) {
+        return QRectF(placed.origin.x() + placed.line.x(), placed.top, placed.line.width(), placed.pitch);
+    };
+    for (const LayoutManager::PlacedLine &placed : lines) {
+        const qreal edge = rightToLeft ? letters(placed).right() : letters(placed).left();
+        const qreal columnEdge = rightToLeft ? column(placed).right() : column(placed).left();
+        QVERIFY2(std::abs(edge - columnEdge) <= 1,
+                 qPrintable(QStringLiteral("line %1: letters at %2, the column's edge at %3")
+                                .arg(placed.line.lineNumber())
+                                .arg(edge)
+                                .arg(columnEdge)));
+    }
+    // The last line is short, and stands apart from the other edge.
+    const qreal shortBy = column(lines.last()).width() - letters(lines.last()).width();
+    QVERIFY(shortBy > 100);
+    takeScreenshot(QStringLiteral("paragraph-edge-")
+                   + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+
+    const auto lineOfCaret = [&] {
+        const int caret = view->textCursor().position();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (caret >= lines[i].start() && (caret < lines[i].end() || (lines[i].last && caret == lines[i].end())))
+                return i;
+        return qsizetype(-1);
+    };
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        placeCaret(view, lines[i].start());
+        QTest::keyClick(window, Qt::Key_End);
+        QCOMPARE(lineOfCaret(), i);
+        QTest::keyClick(window, Qt::Key_Up);
+        QVERIFY2(lineOfCaret() == i - 1,
+                 qPrintable(QStringLiteral("Up from the end of line %1 went to line %2").arg(i).arg(lineOfCaret())));
+        QTest::keyClick(window, Qt::Key_Down);
+        QVERIFY2(lineOfCaret() == i,
+                 qPrintable(QStringLiteral("Down from line %1 went to line %2").arg(i - 1).arg(lineOfCaret())));
+    }
 }
 
 // The settings open with the keyboard on the first row of their page,
