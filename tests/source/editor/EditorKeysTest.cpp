@@ -1218,9 +1218,10 @@ void EditorKeysTest::theEditMenuShowsWhatTheTextAllows()
 
 // The settings' switches by the keyboard, the Editor/Preview switch as the
 // indentation's: Left picks the segment before the one with the keyboard,
-// Right the one after it; Space and Return pick it, or switch to the other
-// one when it is picked already. The keyboard goes with the pick. Up and
-// Down pick nothing (in a list they go to the next row).
+// Right the one after it; Space and Return pick it, and leave it picked
+// when it is already (they press it, as a click does). The keyboard goes
+// with the pick. Up, Down, Home and End pick nothing (in a list they go to
+// another row).
 void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
 {
     const SettingsScreen settingsScreen;
@@ -1237,9 +1238,10 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
         int picked;
         int focus;
     } presses[] = {
-        {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},  {0, Qt::Key_Right, 1, 1}, {1, Qt::Key_Left, 0, 0},
-        {1, Qt::Key_Space, 1, 1},  {0, Qt::Key_Space, 0, 0}, {0, Qt::Key_Space, 1, 1}, {1, Qt::Key_Return, 0, 0},
-        {1, Qt::Key_Return, 1, 1}, {1, Qt::Key_Right, 1, 1}, {0, Qt::Key_Left, 1, 0},  {1, Qt::Key_Left, 0, 0},
+        {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},   {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},
+        {1, Qt::Key_Space, 1, 1},  {1, Qt::Key_Space, 1, 1},  {0, Qt::Key_Space, 0, 0},  {0, Qt::Key_Space, 0, 0},
+        {1, Qt::Key_Return, 1, 1}, {1, Qt::Key_Return, 1, 1}, {0, Qt::Key_Return, 0, 0}, {0, Qt::Key_Right, 1, 1},
+        {1, Qt::Key_Right, 1, 1},  {0, Qt::Key_Left, 1, 0},   {1, Qt::Key_Left, 0, 0},
     };
     const auto check = [&](SegmentedControl *control, const char *name) {
         QCOMPARE(control->selectedSegmentIndex(), 0);
@@ -1254,7 +1256,7 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
     };
     SegmentedControl *root = settings->rootSwitch();
     check(root, "Editor/Preview");
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End}) {
         root->button(0)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(window, key);
         QCOMPARE(root->selectedSegmentIndex(), 0);
@@ -1477,7 +1479,7 @@ void EditorKeysTest::lookingThroughTheSettingsWritesNothing()
 // Every page of the settings by the arrow keys: from each stop of its lists
 // (a row, a switch, a stepper, a menu, a slider, a segment, a field, a
 // button), Down goes to the next stop as the page reads and Up to the one
-// before, and walking a page down to its last stop and back up to its
+// before, Home to the first and End to the last, and walking a page down to its last stop and back up to its
 // first changes no setting at all. A value changes by Left and Right: each
 // switch turns by them as by Space, a stepper, a slider and a switch of
 // segments step, the keyboard staying on the row; a menu opens by Return.
@@ -1522,6 +1524,19 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
                              + " should reach " + nameOf(stops[at + step]) + ", not "
                              + nameOf(QApplication::focusWidget()));
             }
+            // Home and End to the ends of the page's lists (in a text
+            // field, to the ends of its text).
+            for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End}) {
+                if (qobject_cast<QLineEdit *>(stops[at]))
+                    continue;
+                QWidget *end = key == Qt::Key_Home ? stops.first() : stops.last();
+                stops[at]->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(window, key);
+                QVERIFY2(hasTheKeyboard(end),
+                         QByteArray(page.name) + ": " + QKeySequence(key).toString().toUtf8() + " from "
+                             + nameOf(stops[at]) + " should reach " + nameOf(end) + ", not "
+                             + nameOf(QApplication::focusWidget()));
+            }
         }
         takeScreenshot(QStringLiteral("settings-up-") + QLatin1String(page.name));
         // Down from the first stop to the last, and Up from there back to
@@ -1536,7 +1551,7 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
             QVERIFY2(hasTheKeyboard(stops[at - 1]), QByteArray(page.name) + ": Up to " + nameOf(stops[at - 1]));
         }
         QVERIFY2(store.dictionaryRepresentation() == settingsBefore,
-                 QByteArray(page.name) + ": Up and Down changed "
+                 QByteArray(page.name) + ": Up, Down, Home and End changed "
                      + changedSettings(settingsBefore, store.dictionaryRepresentation()));
         // A ring where the keyboard is, at every stop.
         for (QWidget *stop : stops) {
