@@ -161,7 +161,8 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
         buttonRings_ << new FocusRing(button);
     }
     // The page draws rings around its links, but none around itself: a
-    // ring while it holds the keyboard that Tab brought there.
+    // ring while it holds the keyboard that the keys brought there (Tab,
+    // the preview's opening, its window coming back to the front).
     pageFocusFrame_ = new FocusRing(webView_, FocusRing::Showing::byOwner);
     pageFocusFrame_->setObjectName(QStringLiteral("pageFocusFrame"));
     pageFocusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
@@ -172,9 +173,9 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
             pageFocusFrame_->hide();
             return;
         }
-        // From the bar into the page with no button down: the keyboard
-        // brought it there.
-        if (old && bar_->isAncestorOf(old) && QGuiApplication::mouseButtons() == Qt::NoButton)
+        // From the bar or from outside the preview, with no button down.
+        const bool fromOutside = !old || (old != this && !isAncestorOf(old));
+        if (old != now && (fromOutside || bar_->isAncestorOf(old)) && QGuiApplication::mouseButtons() == Qt::NoButton)
             pageFocusFrame_->showOverTarget();
     });
     // A Tab the page keeps (onto a link of its own) or one that brings the
@@ -572,7 +573,10 @@ void MarkdownPreviewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     titleLabel_->setText(documentTitle() + QStringLiteral(" - HTML"));
+    // The page takes the keyboard, and shows it: a writer who opened the
+    // preview by a key sees where the next one goes.
     webView_->setFocus();
+    pageFocusFrame_->showOverTarget();
 }
 
 void MarkdownPreviewController::cancel()

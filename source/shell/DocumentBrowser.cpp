@@ -431,9 +431,16 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
         if (!path.isEmpty() && !addedLocations_.contains(path))
             addedLocations_ << cleanAbsolute(path);
     // Neither list shows the keyboard of its own: the locations have no
-    // frame, and the grid marks only an item that is current.
+    // frame, and the grid marks only an item that is current. The bars'
+    // buttons show it in a pale box that is hard to see on a light bar: a
+    // ring that stands out from the bar.
     new FocusRing(locationsList_);
     new FocusRing(listView_);
+    for (QToolButton *barButton : std::as_const(barButtons_))
+        new FocusRing(barButton);
+    new FocusRing(createButton_);
+    new FocusRing(addLocationButton_);
+    new FocusRing(undoButton_);
     orderTabStops();
 
     reloadLocations();
@@ -560,6 +567,7 @@ void DocumentBrowserViewController::setCustomActions(const QList<DocumentBrowser
         connect(button, &QToolButton::clicked, this,
                 [this, identifier = action.identifier] { performCustomAction(identifier); });
         actionBar_->layout()->addWidget(button);
+        new FocusRing(button);
         customButtons_ << button;
     }
     orderTabStops();

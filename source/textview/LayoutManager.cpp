@@ -89,14 +89,18 @@ ParagraphStyle LayoutManager::paragraphStyleOf(const QTextBlock &block) const
     return metrics_.paragraph;
 }
 
-const QTextOption &LayoutManager::textOptionFor(const ParagraphStyle &style)
+const QTextOption &LayoutManager::textOptionFor(const ParagraphStyle &style, Qt::LayoutDirection direction)
 {
     const bool sameTabs = optionValid_ && optionStyle_.tabOrigin == style.tabOrigin
         && optionStyle_.tabInterval == style.tabInterval && optionStyle_.tabCount == style.tabCount;
-    if (sameTabs)
+    if (sameTabs && option_.textDirection() == direction)
         return option_;
     QTextOption option = document()->defaultTextOption();
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Natural alignment: a paragraph's lines stand against the edge its
+    // writing starts from, the right one for a right-to-left paragraph.
+    option.setTextDirection(direction);
+    option.setAlignment((direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
     QList<QTextOption::Tab> tabs;
     if (style.tabInterval > 0) {
         tabs.reserve(style.tabCount);
@@ -204,6 +208,36 @@ qreal LayoutManager::indentFor(const ParagraphStyle &style, bool first)
     return first ? style.firstLineHeadIndent : style.headIndent;
 }
 
+qreal LayoutManager::lineLeftFor(const ParagraphStyle &style, bool first, Qt::LayoutDirection direction)
+{
+    // The head indent is on the side the paragraph starts from, the tail
+    // indent on the other one.
+    return direction == Qt::RightToLeft ? std::max<qreal>(0, -style.tailIndent) : indentFor(style, first);
+}
+
+Qt::LayoutDirection LayoutManager::directionOf(const QTextBlock &block) const
+{
+    if (!isLongBlock(block))
+        return block.textDirection();
+    // A long block is read no further than its first characters: one of
+    // neutral characters alone would otherwise be read whole for each line.
+    constexpr int directionReach = 1024;
+    const int start = block.position();
+    const int end = start + std::min(block.length() - 1, directionReach);
+    for (int position = start; position < end; ++position) {
+        switch (document()->characterAt(position).direction()) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return Qt::LeftToRight;
+}
+
 qreal LayoutManager::lineWidthFor(const ParagraphStyle &style, bool first) const
 {
     return std::max<qreal>(1, textWidth() - indentFor(style, first) - std::max<qreal>(0, -style.tailIndent));
@@ -239,12 +273,13 @@ LongBlockLayout *LayoutManager::longLayoutOf(const QTextBlock &block)
 LongBlockLayout::Setup LayoutManager::longSetup(const QTextBlock &block)
 {
     const ParagraphStyle style = paragraphStyleOf(block);
+    const Qt::LayoutDirection direction = directionOf(block);
     LongBlockLayout::Setup setup;
     setup.font = document()->defaultFont();
-    setup.option = textOptionFor(style);
-    setup.place = [this, style](QTextLine &line, bool first, qreal y) {
+    setup.option = textOptionFor(style, direction);
+    setup.place = [this, style, direction](QTextLine &line, bool first, qreal y) {
         line.setLineWidth(lineWidthFor(style, first));
-        line.setPosition(QPointF(indentFor(style, first), y + textLineShift(line)));
+        line.setPosition(QPointF(lineLeftFor(style, first, direction), y + textLineShift(line)));
         return linePitch(line, style);
     };
     // A character at a time: the document gives out a part of its text only
@@ -267,7 +302,8 @@ qreal LayoutManager::layoutBlock(const QTextBlock &block)
         return pieces->height() + style.paragraphSpacing;
     }
     QTextLayout *layout = block.layout();
-    layout->setTextOption(textOptionFor(style));
+    const Qt::LayoutDirection direction = directionOf(block);
+    layout->setTextOption(textOptionFor(style, direction));
     const QList<int> objects = inlineObjectsOf(block);
     const QString text = objects.isEmpty() ? QString() : block.text();
     qreal y = 0;
@@ -276,7 +312,7 @@ qreal LayoutManager::layoutBlock(const QTextBlock &block)
         QTextLine line = layout->createLine();
         if (!line.isValid())
             break;
-        const qreal indent = indentFor(style, index == 0);
+        const qreal left = lineLeftFor(style, index == 0, direction);
         const qreal width = lineWidthFor(style, index == 0);
         line.setLineWidth(width);
         // An inline object stands on a line of its own (with the spaces
@@ -297,7 +333,7 @@ qreal LayoutManager::layoutBlock(const QTextBlock &block)
         // baseline at the fixed offset, or at the bottom of an object.
         const qreal object = objects.isEmpty() ? 0 : objectHeight(block, line);
         const qreal shift = object > 0 ? object - line.ascent() : textLineShift(line);
-        line.setPosition(QPointF(indent, y + shift));
+        line.setPosition(QPointF(left, y + shift));
         y += pitch;
     }
     layout->endLayout();
@@ -790,8 +826,9 @@ int LayoutManager::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) c
         return placed.textStart;
     const qreal x = point.x() - placed.origin.x();
     if (accuracy == Qt::ExactHit) {
-        if (point.y() < placed.top || point.y() >= placed.top + placed.pitch || x < line.x()
-            || x > line.x() + line.naturalTextWidth())
+        // Where the text stands in the line, as it is aligned.
+        const QRectF text = line.naturalTextRect();
+        if (point.y() < placed.top || point.y() >= placed.top + placed.pitch || x < text.left() || x > text.right())
             return -1;
     }
     int offset = line.xToCursor(x);

@@ -191,7 +191,10 @@ private:
     qreal totalHeight() const;
     void emitSizeIfChanged();
     void postSizeCheck();
-    const QTextOption &textOptionFor(const ParagraphStyle &style);
+    // The options a block of the style and direction is laid out with.
+    const QTextOption &textOptionFor(const ParagraphStyle &style, Qt::LayoutDirection direction);
+    // The direction a block's lines run in: its first strong character's.
+    Qt::LayoutDirection directionOf(const QTextBlock &block) const;
     void drawCodeBackgrounds(QPainter *painter, int firstPosition, int endPosition);
     void drawBlock(QPainter *painter, const QTextBlock &block, qreal top, const PaintContext &context);
     // Draws the layout's first lineCount lines at the origin, with the
@@ -209,6 +212,10 @@ private:
     // of its box the text layout puts a line of text.
     qreal lineWidthFor(const ParagraphStyle &style, bool first) const;
     static qreal indentFor(const ParagraphStyle &style, bool first);
+    // Where a line starts in its layout: after the head indent, or for a
+    // right-to-left paragraph after the tail indent, its lines aligned to
+    // the right.
+    static qreal lineLeftFor(const ParagraphStyle &style, bool first, Qt::LayoutDirection direction);
     qreal textLineShift(const QTextLine &line) const;
     // The long block's pieces, made when the block is long; none otherwise.
     LongBlockLayout *longLayoutOf(const QTextBlock &block);

@@ -4,8 +4,10 @@
 #include "textview/TextLines.h"
 #include "textview/TokenWalk.h"
 
-namespace {
+#include <algorithm>
+#include <vector>
 
+namespace {
 
 // The leading integer of the text, as a number's own reading does: blanks,
 // a sign, then digits up to the first other character.
@@ -57,6 +59,33 @@ struct Collector {
     }
 };
 
+// Gives the markers from `first` on the numbers base, base + 1...; a
+// marker reading 0, or the number it should, is left alone. The edits are
+// appended last first.
+void numberMarkers(const QString &text, const QList<TextRange> &markers, qsizetype first, qint64 base,
+                   QList<ListRenumbering::Edit> &edits)
+{
+    for (qsizetype j = markers.size() - 1; j >= first; --j) {
+        const TextRange &marker = markers[j];
+        if (marker.length <= 0)
+            continue;
+        const TextRange number{marker.location, marker.length - 1};
+        const qint64 wanted = base + (j - first);
+        const qint64 value = integerValue(QStringView(text).sliced(number.location, number.length));
+        if (value != 0 && value != wanted)
+            edits.append(ListRenumbering::Edit{number, QString::number(wanted)});
+    }
+}
+
+// The number a list counts from when the marker starts it: the marker's
+// own (read from its first 7 characters), 1 for less.
+qint64 baseOf(const QString &text, TextRange marker)
+{
+    const qsizetype digits = std::max<qsizetype>(marker.length - 1, 0);
+    return std::max<qint64>(
+        integerValue(QStringView(text).sliced(marker.location, digits).first(std::min<qsizetype>(digits, 7))), 1);
+}
+
 template <typename Token>
 std::optional<QList<ListRenumbering::Edit>> editsIn(const Token *root, const QString &text, TextRange bound,
                                                     TextRange *listBlockRange)
@@ -78,23 +107,108 @@ std::optional<QList<ListRenumbering::Edit>> editsIn(const Token *root, const QSt
             first = i;
             break;
         }
-    const TextRange &start = markers[first];
-    const qint64 base =
-        std::max<qint64>(integerValue(QStringView(text)
-                                          .sliced(start.location, std::max<qsizetype>(start.length - 1, 0))
-                                          .first(std::min<qsizetype>(std::max<qsizetype>(start.length - 1, 0), 7))),
-                         1);
     QList<Edit> edits;
-    for (qsizetype j = markers.size() - 1; j >= first; --j) {
-        const TextRange &marker = markers[j];
-        if (marker.length <= 0)
+    numberMarkers(text, markers, first, baseOf(text, markers[first]), edits);
+    return edits;
+}
+
+// The range of the token in the text, its start clipped to the text's end;
+// none when it ends beyond the text.
+template <typename Token> std::optional<TextRange> rangeIn(const QString &text, const Token *t)
+{
+    const TextRange range{std::min<qsizetype>(qsizetype(t->start), text.size()), qsizetype(t->len)};
+    if (range.end() > text.size())
+        return std::nullopt;
+    return range;
+}
+
+bool isList(unsigned short type)
+{
+    return type == BLOCK_BULLET_LIST_TIGHT || type == BLOCK_BULLET_LIST_LOOSE || type == BLOCK_ENUMERATED_LIST_TIGHT
+        || type == BLOCK_ENUMERATED_LIST_LOOSE;
+}
+
+bool isEnumeratedList(unsigned short type)
+{
+    return type == BLOCK_ENUMERATED_LIST_TIGHT || type == BLOCK_ENUMERATED_LIST_LOOSE;
+}
+
+bool isListItem(unsigned short type) { return type == BLOCK_LIST_ITEM_TIGHT || type == BLOCK_LIST_ITEM_LOOSE; }
+
+// The number markers of the list's own items, in order: each item's first
+// marker outside the lists nested in it.
+template <typename Token> QList<TextRange> itemMarkersOf(const Token *list, const QString &text)
+{
+    QList<TextRange> markers;
+    for (const Token *item = childOf(list); item; item = nextOf(item)) {
+        if (!isListItem(item->type))
             continue;
-        const TextRange number{marker.location, marker.length - 1};
-        const qint64 wanted = base + (j - first);
-        const qint64 value = integerValue(QStringView(text).sliced(number.location, number.length));
-        if (value != 0 && value != wanted)
-            edits.append(Edit{number, QString::number(wanted)});
+        std::optional<TextRange> marker;
+        walkTokens(childOf(item), [&](const Token *t) {
+            if (marker || isList(t->type))
+                return false;
+            if (t->type == ENUMERATED_MARKER) {
+                marker = rangeIn(text, t);
+                return false;
+            }
+            return true;
+        });
+        if (marker)
+            markers.append(*marker);
     }
+    return markers;
+}
+
+template <typename Token>
+std::optional<QList<ListRenumbering::Edit>> levelEditsIn(const Token *root, const QString &text, TextRange bound,
+                                                         TextRange *listBlockRange)
+{
+    using ListRenumbering::Edit;
+    if (!root || bound.location < 0)
+        return std::nullopt;
+    const TextRange lines = TextLines::lineRange(text, bound);
+    // Each token with the range of the innermost list item holding it.
+    struct Pending {
+        const Token *token;
+        std::optional<TextRange> item;
+    };
+    std::vector<Pending> pending;
+    const auto pushChain = [&](const Token *chain, std::optional<TextRange> item) {
+        const size_t from = pending.size();
+        for (const Token *t = chain; t; t = nextOf(t))
+            pending.push_back({t, item});
+        std::reverse(pending.begin() + qsizetype(from), pending.end());
+    };
+    pushChain(root, std::nullopt);
+    bool found = false;
+    QList<Edit> edits;
+    while (!pending.empty()) {
+        const Pending next = pending.back();
+        pending.pop_back();
+        const Token *t = next.token;
+        const std::optional<TextRange> range = rangeIn(text, t);
+        if (!range)
+            continue;
+        // A list the edited lines meet, or one in an item they meet (the
+        // items after an item that changed level may have changed list).
+        if (isEnumeratedList(t->type) && meets(next.item.value_or(*range), lines)) {
+            const QList<TextRange> markers = itemMarkersOf(t, text);
+            if (!markers.isEmpty()) {
+                found = true;
+                if (listBlockRange)
+                    *listBlockRange = *range;
+                // A list inside an item counts from 1, as the preview shows
+                // it; a list of its own from its first item's number.
+                numberMarkers(text, markers, 0, next.item ? 1 : baseOf(text, markers.first()), edits);
+            }
+        }
+        if (t->type == DOCUMENT || meets(*range, lines))
+            pushChain(childOf(t), isListItem(t->type) ? range : next.item);
+    }
+    if (!found)
+        return std::nullopt;
+    std::sort(edits.begin(), edits.end(),
+              [](const Edit &a, const Edit &b) { return a.range.location > b.range.location; });
     return edits;
 }
 
@@ -111,6 +225,18 @@ std::optional<QList<Edit>> editsFor(const KeptParse &parse, const QString &text,
                                     TextRange *listBlockRange)
 {
     return editsIn(parse.root(), text, bound, listBlockRange);
+}
+
+std::optional<QList<Edit>> levelEditsFor(const token *root, const QString &text, TextRange bound,
+                                         TextRange *listBlockRange)
+{
+    return levelEditsIn(root, text, bound, listBlockRange);
+}
+
+std::optional<QList<Edit>> levelEditsFor(const KeptParse &parse, const QString &text, TextRange bound,
+                                         TextRange *listBlockRange)
+{
+    return levelEditsIn(parse.root(), text, bound, listBlockRange);
 }
 
 } // namespace ListRenumbering

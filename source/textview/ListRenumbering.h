@@ -34,4 +34,14 @@ std::optional<QList<Edit>> editsFor(const token *root, const QString &text, Text
 std::optional<QList<Edit>> editsFor(const KeptParse &parse, const QString &text, TextRange bound,
                                     TextRange *listBlockRange = nullptr);
 
+// After lines changed their level (indented or outdented): every ordered
+// list the bound's lines meet, and every one in a list item they meet,
+// counts from its own first item, as the parse reads the levels: a list
+// inside a list item from 1, as the preview numbers it, any other from its
+// first item's number. None when no such list has markers.
+std::optional<QList<Edit>> levelEditsFor(const token *root, const QString &text, TextRange bound,
+                                         TextRange *listBlockRange = nullptr);
+std::optional<QList<Edit>> levelEditsFor(const KeptParse &parse, const QString &text, TextRange bound,
+                                         TextRange *listBlockRange = nullptr);
+
 } // namespace ListRenumbering

@@ -106,14 +106,19 @@ void MarkdownEditingCommands::setEnvironment(Environment environment)
         environment_.now = [] { return QDateTime::currentDateTime(); };
     if (!environment_.userEdit)
         environment_.userEdit = [](const std::function<void()> &edit) { edit(); };
+    if (!environment_.levelEdit)
+        environment_.levelEdit = environment_.userEdit;
 }
 
 void MarkdownEditingCommands::registerCommands()
 {
     CommandHandlers *handlers = CommandHandlers::of(view_);
+    // Whether the command moves lines to another level.
+    enum Kind : bool { edit = false, levels = true };
     const struct {
         Command command;
         void (MarkdownEditingCommands::*action)();
+        Kind kind = edit;
     } table[] = {
         {Command::insertHeading, &MarkdownEditingCommands::insertHeading},
         {Command::insertStrikethrough, &MarkdownEditingCommands::insertStrikethrough},
@@ -129,12 +134,12 @@ void MarkdownEditingCommands::registerCommands()
         {Command::insertBlockCode, &MarkdownEditingCommands::insertBlockCode},
         {Command::shiftSelectedLinesUp, &MarkdownEditingCommands::shiftSelectedLinesUp},
         {Command::shiftSelectedLinesDown, &MarkdownEditingCommands::shiftSelectedLinesDown},
-        {Command::shiftSelectedLinesLeft, &MarkdownEditingCommands::shiftSelectedLinesLeft},
-        {Command::shiftSelectedLinesRight, &MarkdownEditingCommands::shiftSelectedLinesRight},
-        {Command::shiftLeftAlternate, &MarkdownEditingCommands::shiftLeftAlternate},
-        {Command::shiftRightAlternate, &MarkdownEditingCommands::shiftRightAlternate},
-        {Command::indentByTab, &MarkdownEditingCommands::indentByTab},
-        {Command::outdentByTab, &MarkdownEditingCommands::outdentByTab},
+        {Command::shiftSelectedLinesLeft, &MarkdownEditingCommands::shiftSelectedLinesLeft, levels},
+        {Command::shiftSelectedLinesRight, &MarkdownEditingCommands::shiftSelectedLinesRight, levels},
+        {Command::shiftLeftAlternate, &MarkdownEditingCommands::shiftLeftAlternate, levels},
+        {Command::shiftRightAlternate, &MarkdownEditingCommands::shiftRightAlternate, levels},
+        {Command::indentByTab, &MarkdownEditingCommands::indentByTab, levels},
+        {Command::outdentByTab, &MarkdownEditingCommands::outdentByTab, levels},
         {Command::insertStrong, &MarkdownEditingCommands::insertStrong},
         {Command::insertEmphasis, &MarkdownEditingCommands::insertEmphasis},
         {Command::insertInlineCode, &MarkdownEditingCommands::insertInlineCode},
@@ -145,8 +150,12 @@ void MarkdownEditingCommands::registerCommands()
     };
     for (const auto &entry : table) {
         QPointer<MarkdownEditingCommands> self(this);
-        handlers->on(entry.command, std::function<void()>([self, action = entry.action] {
-                         if (self)
+        handlers->on(entry.command, std::function<void()>([self, action = entry.action, kind = entry.kind] {
+                         if (!self)
+                             return;
+                         if (kind == levels)
+                             self->asLevelEdit([&] { (self->*action)(); });
+                         else
                              self->asUserEdit([&] { (self->*action)(); });
                      }));
     }
@@ -167,11 +176,11 @@ bool MarkdownEditingCommands::eventFilter(QObject *watched, QEvent *event)
     const auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     if (key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
-        asUserEdit([this] { indentByTab(); });
+        asLevelEdit([this] { indentByTab(); });
         return true;
     }
     if (key->key() == Qt::Key_Backtab && (modifiers == Qt::ShiftModifier || modifiers == Qt::NoModifier)) {
-        asUserEdit([this] { outdentByTab(); });
+        asLevelEdit([this] { outdentByTab(); });
         return true;
     }
     return QObject::eventFilter(watched, event);

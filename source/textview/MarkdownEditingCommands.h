@@ -53,6 +53,10 @@ public:
         // is: one undo, and an ordered list it changes numbered anew); by
         // default just runs it.
         std::function<void(const std::function<void()> &edit)> userEdit;
+        // The same for an edit that moves lines to another level (an indent
+        // or outdent), after which every level of an ordered list it
+        // touches is numbered from its own first item; by default userEdit.
+        std::function<void(const std::function<void()> &edit)> levelEdit;
     };
 
     // The list items and the patterns that find them at a line's start.
@@ -160,6 +164,7 @@ private:
     MarkdownEditingCommands(QTextEdit *view, Environment environment);
     void registerCommands();
     void asUserEdit(const std::function<void()> &edit) const { environment_.userEdit(edit); }
+    void asLevelEdit(const std::function<void()> &edit) const { environment_.levelEdit(edit); }
     TextRange selectionRange() const;
     QString selectedText() const;
     // Replaces the selection with the text and puts the caret at the

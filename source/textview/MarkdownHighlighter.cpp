@@ -412,6 +412,7 @@ void MarkdownHighlighter::processPendingChanges()
         view()->setCodeBlocks({});
         changedRange_.reset();
         renumberPending_ = false;
+        levelRenumberPending_ = false;
         return;
     }
     if (updateParseForEdits()) {
@@ -545,15 +546,22 @@ void MarkdownHighlighter::afterParse()
 {
     const std::optional<TextRange> changed = std::exchange(changedRange_, std::nullopt);
     const bool renumber = std::exchange(renumberPending_, false);
+    const bool levels = std::exchange(levelRenumberPending_, false);
     if (isFocusModeEnabled() && focusRange_ && focusRange_->length > 0) {
         applyDimmingWithFocusRange(*focusRange_);
-        if (renumber)
+        if (renumber && levels && changed)
+            renumberListLevels(*changed);
+        else if (renumber)
             updateNumberedListMarkersWithBoundingRange(*focusRange_);
         return;
     }
     parseAndHighlightRange(changed.value_or(TextRange{-1, 0}));
-    if (renumber && changed)
-        updateNumberedListMarkersWithBoundingRange(*changed);
+    if (renumber && changed) {
+        if (levels)
+            renumberListLevels(*changed);
+        else
+            updateNumberedListMarkersWithBoundingRange(*changed);
+    }
 }
 
 bool MarkdownHighlighter::waitForParse(int timeoutMilliseconds)
@@ -585,6 +593,7 @@ void MarkdownHighlighter::textWasReplaced()
     ++generation_;
     changedRange_.reset();
     renumberPending_ = false;
+    levelRenumberPending_ = false;
     pendingChange_ = true;
     processPendingChanges();
 }
@@ -865,6 +874,20 @@ std::optional<MarkdownHighlighter::Link> MarkdownHighlighter::linkAt(int positio
 
 void MarkdownHighlighter::updateNumberedListMarkersWithBoundingRange(TextRange range)
 {
+    applyRenumbering(range, [this](const KeptParse &parse, const QString &text, TextRange bound) {
+        return ListRenumbering::editsFor(parse, text, bound, &listBlockRange_);
+    });
+}
+
+void MarkdownHighlighter::renumberListLevels(TextRange range)
+{
+    applyRenumbering(range, [this](const KeptParse &parse, const QString &text, TextRange bound) {
+        return ListRenumbering::levelEditsFor(parse, text, bound, &listBlockRange_);
+    });
+}
+
+void MarkdownHighlighter::applyRenumbering(TextRange range, const RenumberingFor &editsFor)
+{
     if (range.location < 0 || Preferences::listAutoNumberingDisabled() || !view())
         return;
     const KeptParse *parse = currentParse();
@@ -873,7 +896,7 @@ void MarkdownHighlighter::updateNumberedListMarkersWithBoundingRange(TextRange r
     std::optional<QList<ListRenumbering::Edit>> edits;
     {
         const TextPass pass(*this);
-        edits = ListRenumbering::editsFor(*parse, parsedText(), range, &listBlockRange_);
+        edits = editsFor(*parse, parsedText(), range);
     }
     if (!edits || edits->isEmpty())
         return;

@@ -5,6 +5,7 @@
 #include "textview/BlockStyle.h"
 #include "textview/CanvasFormats.h"
 #include "textview/CodeSyntax.h"
+#include "textview/ListRenumbering.h"
 #include "textview/TextAttributes.h"
 #include "util/TextPieces.h"
 #include "util/TextRange.h"
@@ -18,6 +19,7 @@
 #include <QTextLayout>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -84,6 +86,11 @@ public:
     void restyleStaleVisibleBlocks();
     // Renumbers the ordered list the range meets (see ListRenumbering).
     void updateNumberedListMarkersWithBoundingRange(TextRange range);
+    // The user's next edit moves lines between a list's levels: the
+    // renumbering after it numbers every level it touches, each from its
+    // own first item (ListRenumbering::levelEditsFor). Off again once that
+    // renumbering ran, or by false when the edit changed nothing.
+    void setNextEditChangesListLevels(bool changes) { levelRenumberPending_ = changes; }
     // Handles the changes made since the last call: parse, restyle,
     // renumbering. The text view calls it after each edit it handles; other
     // changes are handled from the event loop.
@@ -165,6 +172,12 @@ private:
     std::unique_ptr<KeptParse> takeSpare(qsizetype length);
     TextRange editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const;
     void afterParse();
+    // Renumbering after an edit of the range: the markers the function
+    // finds in the current parse get their new numbers, in the edit's step.
+    using RenumberingFor = std::function<std::optional<QList<ListRenumbering::Edit>>(
+        const KeptParse &parse, const QString &text, TextRange bound)>;
+    void applyRenumbering(TextRange range, const RenumberingFor &editsFor);
+    void renumberListLevels(TextRange range);
     // Whether the text is long enough to be parsed on the worker.
     bool parsesOnWorker() const;
     void keepTextInStep();
@@ -232,6 +245,7 @@ private:
     bool pendingChange_ = false;
     bool processingScheduled_ = false;
     bool renumberPending_ = false;
+    bool levelRenumberPending_ = false;
     std::optional<TextRange> changedRange_;
     std::optional<TextRange> focusRange_ = TextRange{0, 0};
     TextRange listBlockRange_;

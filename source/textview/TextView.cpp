@@ -295,6 +295,13 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     commands.scrollCaretToVisible = [this] { scrollCaretToVisible(); };
     commands.scrollToTop = [this] { scrollToTop(); };
     commands.userEdit = [this](const std::function<void()> &edit) { performUserEdit(edit); };
+    commands.levelEdit = [this](const std::function<void()> &edit) {
+        const quint64 changes = textChanges_;
+        highlighter_->setNextEditChangesListLevels(true);
+        performUserEdit(edit);
+        if (textChanges_ == changes)
+            highlighter_->setNextEditChangesListLevels(false);
+    };
     MarkdownEditingCommands::install(this, std::move(commands));
 
     NotificationCenter &center = NotificationCenter::defaultCenter();
@@ -871,7 +878,10 @@ void TextView::keyPressEvent(QKeyEvent *event)
         // only outside edit blocks (inside one, Down and Page Down go to a
         // line's start and stay there). The move ends a typing run.
         editRun_ = EditRun::none;
+        const int from = textCursor().position();
         QTextEdit::keyPressEvent(event);
+        if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+            keepVerticalMoveOnItsLine(from, event->key() == Qt::Key_Up);
         return;
     }
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
@@ -995,6 +1005,32 @@ void TextView::movePage(bool down, QTextCursor::MoveMode mode)
     if (position < 0)
         return;
     cursor.setPosition(position, mode);
+    setTextCursor(cursor);
+}
+
+void TextView::keepVerticalMoveOnItsLine(int from, bool up)
+{
+    // The text edit looks up the place at the caret's x on the line above
+    // or below. Past the far end of a right-to-left line's letters it takes
+    // the line's last place, which is the next line's first: Up then stayed
+    // on the line it left, and Down went two lines down.
+    QTextCursor cursor = textCursor();
+    const int position = cursor.position();
+    if (position == from || position <= 0)
+        return;
+    const LayoutManager::PlacedLine origin = layout_->placedLine(from);
+    const LayoutManager::PlacedLine reached = layout_->placedLine(position);
+    const LayoutManager::PlacedLine before = layout_->placedLine(position - 1);
+    if (!origin.line.isValid() || !reached.line.isValid() || !before.line.isValid() || reached.first
+        || position != reached.start() || before.end() != position)
+        return;
+    const bool missed =
+        up ? reached.top >= origin.top && before.top < origin.top : before.top > origin.top && reached.top > before.top;
+    if (!missed)
+        return;
+    const int back = before.layout->previousCursorPosition(position - before.textStart) + before.textStart;
+    cursor.setPosition(std::max(back, before.start()),
+                       cursor.anchor() == position ? QTextCursor::MoveAnchor : QTextCursor::KeepAnchor);
     setTextCursor(cursor);
 }
 

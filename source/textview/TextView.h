@@ -314,6 +314,10 @@ private:
     bool continuesEditRun(const Keystroke &keystroke) const;
     // Page Down and Page Up.
     void movePage(bool down, QTextCursor::MoveMode mode);
+    // After Up or Down from the position: a caret the text edit put at the
+    // end of a wrapped line it reached, which is where the next line starts
+    // and where the caret is drawn, goes one place back onto that line.
+    void keepVerticalMoveOnItsLine(int from, bool up);
     // Caret moves in and around a long block, by its pieces
     // (LongBlockCaret), and typing and deleting in it; false when the text
     // edit's own serve.

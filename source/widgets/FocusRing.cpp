@@ -1,5 +1,7 @@
 #include "widgets/FocusRing.h"
 
+#include "util/Colors.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -11,6 +13,8 @@ FocusRing::FocusRing(QWidget *target, Showing showing) : QWidget(target->parentW
     setFocusPolicy(Qt::NoFocus);
     hide();
     target->installEventFilter(this);
+    // Made again with its widget (a bar's buttons made anew).
+    connect(target, &QObject::destroyed, this, &QObject::deleteLater);
     if (showing == Showing::whileFocused)
         connect(qApp, &QApplication::focusChanged, this, [this] {
             setVisible(targetHasKeyboard());
@@ -66,6 +70,16 @@ void FocusRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const qreal width = 2;
-    painter.setPen(QPen(color_.isValid() ? color_ : palette().color(QPalette::Highlight), width));
+    painter.setPen(QPen(color_.isValid() ? color_ : defaultColor(), width));
     painter.drawRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2));
+}
+
+QColor FocusRing::defaultColor() const
+{
+    // The highlight, made to stand out from what the ring lies on: a pale
+    // highlight on a light window is hard to see.
+    const QWidget *around = parentWidget();
+    const QColor background =
+        around ? around->palette().color(around->backgroundRole()) : palette().color(QPalette::Window);
+    return Colors::standingOutFrom(palette().color(QPalette::Highlight), background, contrast);
 }

@@ -26,8 +26,9 @@ public:
     QWidget *target() const { return target_; }
     // Over the target now (byOwner).
     void showOverTarget();
-    // The ring's colour; by default the palette's highlight. A screen with
-    // colours of its own gives one that stands out from them.
+    // The ring's colour; by default the palette's highlight, darkened or
+    // lightened until it stands out from the background around the widget.
+    // A screen with colours of its own gives one that stands out from them.
     void setColor(const QColor &color);
 
 protected:
@@ -36,6 +37,7 @@ protected:
 
 private:
     bool targetHasKeyboard() const;
+    QColor defaultColor() const;
     void follow();
 
     QPointer<QWidget> target_;

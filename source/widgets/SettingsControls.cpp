@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -86,18 +87,41 @@ QWidget *rowOf(QWidget *stop)
     return stop;
 }
 
-// Up and Down from a stop of a list: the keyboard goes to the stop above or
-// below it on the page, in reading order, and the page scrolls to show its
-// row. False at the first or last stop.
-bool moveInList(QWidget *from, bool down)
+// The keys that walk a list: Up and Down to the stop above or below,
+// Home and End to the first and last.
+enum class ListMove { up, down, first, last };
+
+std::optional<ListMove> listMoveFor(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        return ListMove::up;
+    case Qt::Key_Down:
+        return ListMove::down;
+    case Qt::Key_Home:
+        return ListMove::first;
+    case Qt::Key_End:
+        return ListMove::last;
+    default:
+        return std::nullopt;
+    }
+}
+
+// A move from a stop of a list: the keyboard goes to that stop of the page,
+// in reading order, and the page scrolls to show its row. False where there
+// is nowhere to go (Up at the first stop, End at the last).
+bool moveInList(QWidget *from, ListMove move)
 {
     QWidget *page = from ? pageOf(from) : nullptr;
     if (!page)
         return false;
     const QList<QWidget *> stops = settingsListStops(page);
     const qsizetype at = stops.indexOf(from);
-    const qsizetype next = at + (down ? 1 : -1);
-    if (at < 0 || next < 0 || next >= stops.size())
+    const bool down = move == ListMove::down || move == ListMove::last;
+    const qsizetype next = move == ListMove::first ? 0
+        : move == ListMove::last                   ? stops.size() - 1
+                                                   : at + (down ? 1 : -1);
+    if (at < 0 || next < 0 || next >= stops.size() || next == at)
         return false;
     QWidget *to = stops[next];
     to->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -215,9 +239,10 @@ void SettingsRow::addControl(QWidget *control)
 bool SettingsRow::eventFilter(QObject *watched, QEvent *event)
 {
     // Up and Down go on through the list from every control, a stepper's
-    // and a menu's too, which would change their values by them: a writer
-    // walking the rows to read them changes nothing. The value changes by
-    // Left and Right; a menu opens by Space or Return.
+    // and a menu's too, which would change their values by them, and Home
+    // and End to its ends (but in a text field): a writer walking the rows to read them changes
+    // nothing. The value changes by Left and Right; a menu opens by Space or
+    // Return.
     auto *control = qobject_cast<QWidget *>(watched);
     if (event->type() != QEvent::KeyPress || !control || !controls_.contains(control))
         return QWidget::eventFilter(watched, event);
@@ -240,9 +265,15 @@ bool SettingsRow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // A field's own: to the ends of its text.
+        if (qobject_cast<QLineEdit *>(control))
+            break;
+        [[fallthrough]];
     case Qt::Key_Up:
     case Qt::Key_Down:
-        moveInList(control, key->key() == Qt::Key_Down);
+        moveInList(control, *listMoveFor(key->key()));
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -355,9 +386,9 @@ void SettingsRow::mouseReleaseEvent(QMouseEvent *event)
 void SettingsRow::keyPressEvent(QKeyEvent *event)
 {
     // Up and Down go from row to row of a list, as in any list, the rows'
-    // switches among them.
-    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && event->modifiers() == Qt::NoModifier
-        && isKeyboardStop() && moveInList(this, event->key() == Qt::Key_Down))
+    // switches among them; Home and End to its first and last.
+    if (const std::optional<ListMove> move = listMoveFor(event->key());
+        move && event->modifiers() == Qt::NoModifier && isKeyboardStop() && moveInList(this, *move))
         return;
     if (selectable_
         && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
@@ -532,12 +563,15 @@ bool SegmentedControl::eventFilter(QObject *watched, QEvent *event)
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
-        // Up and Down pick nothing; in a list they go on to the next row.
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        // These pick nothing; in a list they go on to another row.
         if (event->type() == QEvent::KeyPress)
-            moveInList(keyboardStopOf(this), key->key() == Qt::Key_Down);
+            moveInList(keyboardStopOf(this), *listMoveFor(key->key()));
         return true;
     case Qt::Key_Space:
-        to = at == selectedSegmentIndex() ? (at + 1) % count() : at;
+        // Presses the segment with the keyboard, as a click would.
+        to = at;
         break;
     default:
         return QWidget::eventFilter(watched, event);

@@ -25,10 +25,11 @@ class QVBoxLayout;
 // stop of the lists as the page reads, row by row, from every stop: a row
 // that can be chosen or read, and each control of a row (a switch, a
 // stepper, a menu, a field, a button, the picked segment of a switch of
-// segments). They never change a value, so a writer can walk the rows to
-// read them: Left turns a switch off and Right on (Space toggles it),
-// and they pick a segment and step a stepper or a slider; Space and Return
-// open a menu.
+// segments); Home and End go to the first and the last stop (but in a text
+// field, where they go to the ends of its text). They never change a value,
+// so a writer can walk the rows to read them: Left turns a switch off and
+// Right on (Space toggles it), and they pick a segment and step a stepper
+// or a slider; Space and Return open a menu.
 // Where a row's control takes the keyboard; none when it cannot now.
 QWidget *keyboardStopOf(QWidget *control);
 // The stops of the page's lists, in reading order.
@@ -38,9 +39,9 @@ QList<QWidget *> settingsListStops(QWidget *page);
 // the controls that change it and an accessory (a checkmark for the chosen
 // entry of a list, a chevron for a row that opens another page). A
 // selectable row takes the keyboard focus and reports clicks, Return and
-// Space as activated(). By the keyboard, Up and Down go through the page's
-// lists (settingsListStops); Left and Right change the value of the row's
-// control.
+// Space as activated(). By the keyboard, Up, Down, Home and End go through
+// the page's lists (settingsListStops); Left and Right change the value of
+// the row's control.
 class SettingsRow : public QWidget {
     Q_OBJECT
 
@@ -144,10 +145,10 @@ private:
 
 // A row of segments of which at most one is selected; valueChanged reports
 // the user's picks only. By the keyboard it is a switch: on a segment,
-// Left picks the one before it, Right the one after it, and Space picks
-// it, or the next one (after the last, the first) when it is picked
-// already; the keyboard goes with the pick. Up and Down pick nothing: in
-// a settings list they go on to the row above or below.
+// Left picks the one before it, Right the one after it, and Space (or
+// Return) picks it, as a click does, and leaves it picked when it is
+// already; the keyboard goes with the pick. Up, Down, Home and End pick
+// nothing: in a settings list they go on to another row.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 

@@ -352,8 +352,11 @@ private Q_SLOTS:
     void textFieldsKeepTheirSelectionUnderTheEditMenu_data();
     void textFieldsKeepTheirSelectionUnderTheEditMenu();
     void numberedItemsAreNumberedAgainAfterTabAndShiftTab();
+    void eachLevelOfANumberedListCountsFromItsFirstItem();
     void theCaretStandsWhereTheTextGoes_data();
     void theCaretStandsWhereTheTextGoes();
+    void aParagraphsLinesStandAtTheEdgeItsWritingStartsFrom_data() { theCaretStandsWhereTheTextGoes_data(); }
+    void aParagraphsLinesStandAtTheEdgeItsWritingStartsFrom();
     void theSettingsOpenWithTheFirstRowRinged();
     void printingToAFileProposesTheDocumentsName_data();
     void printingToAFileProposesTheDocumentsName();
@@ -1215,9 +1218,10 @@ void EditorKeysTest::theEditMenuShowsWhatTheTextAllows()
 
 // The settings' switches by the keyboard, the Editor/Preview switch as the
 // indentation's: Left picks the segment before the one with the keyboard,
-// Right the one after it; Space and Return pick it, or switch to the other
-// one when it is picked already. The keyboard goes with the pick. Up and
-// Down pick nothing (in a list they go to the next row).
+// Right the one after it; Space and Return pick it, and leave it picked
+// when it is already (they press it, as a click does). The keyboard goes
+// with the pick. Up, Down, Home and End pick nothing (in a list they go to
+// another row).
 void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
 {
     const SettingsScreen settingsScreen;
@@ -1234,9 +1238,10 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
         int picked;
         int focus;
     } presses[] = {
-        {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},  {0, Qt::Key_Right, 1, 1}, {1, Qt::Key_Left, 0, 0},
-        {1, Qt::Key_Space, 1, 1},  {0, Qt::Key_Space, 0, 0}, {0, Qt::Key_Space, 1, 1}, {1, Qt::Key_Return, 0, 0},
-        {1, Qt::Key_Return, 1, 1}, {1, Qt::Key_Right, 1, 1}, {0, Qt::Key_Left, 1, 0},  {1, Qt::Key_Left, 0, 0},
+        {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},   {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},
+        {1, Qt::Key_Space, 1, 1},  {1, Qt::Key_Space, 1, 1},  {0, Qt::Key_Space, 0, 0},  {0, Qt::Key_Space, 0, 0},
+        {1, Qt::Key_Return, 1, 1}, {1, Qt::Key_Return, 1, 1}, {0, Qt::Key_Return, 0, 0}, {0, Qt::Key_Right, 1, 1},
+        {1, Qt::Key_Right, 1, 1},  {0, Qt::Key_Left, 1, 0},   {1, Qt::Key_Left, 0, 0},
     };
     const auto check = [&](SegmentedControl *control, const char *name) {
         QCOMPARE(control->selectedSegmentIndex(), 0);
@@ -1251,7 +1256,7 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
     };
     SegmentedControl *root = settings->rootSwitch();
     check(root, "Editor/Preview");
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End}) {
         root->button(0)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(window, key);
         QCOMPARE(root->selectedSegmentIndex(), 0);
@@ -1474,7 +1479,7 @@ void EditorKeysTest::lookingThroughTheSettingsWritesNothing()
 // Every page of the settings by the arrow keys: from each stop of its lists
 // (a row, a switch, a stepper, a menu, a slider, a segment, a field, a
 // button), Down goes to the next stop as the page reads and Up to the one
-// before, and walking a page down to its last stop and back up to its
+// before, Home to the first and End to the last, and walking a page down to its last stop and back up to its
 // first changes no setting at all. A value changes by Left and Right: each
 // switch turns by them as by Space, a stepper, a slider and a switch of
 // segments step, the keyboard staying on the row; a menu opens by Return.
@@ -1519,6 +1524,19 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
                              + " should reach " + nameOf(stops[at + step]) + ", not "
                              + nameOf(QApplication::focusWidget()));
             }
+            // Home and End to the ends of the page's lists (in a text
+            // field, to the ends of its text).
+            for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End}) {
+                if (qobject_cast<QLineEdit *>(stops[at]))
+                    continue;
+                QWidget *end = key == Qt::Key_Home ? stops.first() : stops.last();
+                stops[at]->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(window, key);
+                QVERIFY2(hasTheKeyboard(end),
+                         QByteArray(page.name) + ": " + QKeySequence(key).toString().toUtf8() + " from "
+                             + nameOf(stops[at]) + " should reach " + nameOf(end) + ", not "
+                             + nameOf(QApplication::focusWidget()));
+            }
         }
         takeScreenshot(QStringLiteral("settings-up-") + QLatin1String(page.name));
         // Down from the first stop to the last, and Up from there back to
@@ -1533,7 +1551,7 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
             QVERIFY2(hasTheKeyboard(stops[at - 1]), QByteArray(page.name) + ": Up to " + nameOf(stops[at - 1]));
         }
         QVERIFY2(store.dictionaryRepresentation() == settingsBefore,
-                 QByteArray(page.name) + ": Up and Down changed "
+                 QByteArray(page.name) + ": Up, Down, Home and End changed "
                      + changedSettings(settingsBefore, store.dictionaryRepresentation()));
         // A ring where the keyboard is, at every stop.
         for (QWidget *stop : stops) {
@@ -2339,6 +2357,94 @@ void EditorKeysTest::numberedItemsAreNumberedAgainAfterTabAndShiftTab()
     QVERIFY(editor.waitForFile("1. one\n2. inserted\n3. two\n4. three"));
 }
 
+// Each level of a numbered list counts from its own first item, as the
+// preview numbers it, after every indent and outdent by the keys (Tab at a
+// line's start, Ctrl+] and Ctrl+[), each of which undoes in one step; a
+// list built three deep by Return and the shifts is numbered level by
+// level.
+void EditorKeysTest::eachLevelOfANumberedListCountsFromItsFirstItem()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open(QStringLiteral("List.md"), QByteArray()));
+    editor.edit();
+    TextView *view = editor.text();
+    QWindow *window = editor.mainWindow->windowHandle();
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window, key, modifiers);
+        QVERIFY(view->markdownHighlighter()->waitForParse());
+    };
+    const auto type = [&](const QString &text) {
+        typeKeys(window, text);
+        QVERIFY(view->markdownHighlighter()->waitForParse());
+    };
+    const auto caretTo = [&](const QString &line) {
+        placeCaret(view, view->text().indexOf(line));
+        press(Qt::Key_Home);
+    };
+    const QString in = TextView::indentString();
+    for (const QString &item : {QStringLiteral("1. alpha"), QStringLiteral("beta"), QStringLiteral("gamma")}) {
+        type(item);
+        press(Qt::Key_Return);
+    }
+    type(QStringLiteral("delta"));
+    const QString list = QStringLiteral("1. alpha\n2. beta\n3. gamma\n4. delta");
+    QCOMPARE(view->text(), list);
+    const struct {
+        const char *line;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString shifted;
+        QString back;
+    } shifts[] = {
+        {"2. beta", Qt::Key_Tab, Qt::NoModifier, QStringLiteral("1. alpha\n\t1. beta\n2. gamma\n3. delta"),
+         QStringLiteral("\t1. beta")},
+        {"3. gamma", Qt::Key_BracketRight, Qt::ControlModifier,
+         QStringLiteral("1. alpha\n2. beta\n") + in + QStringLiteral("1. gamma\n3. delta"),
+         in + QStringLiteral("1. gamma")},
+    };
+    for (const auto &shift : shifts) {
+        caretTo(QLatin1String(shift.line));
+        press(shift.key, shift.modifiers);
+        QCOMPARE(view->text(), shift.shifted);
+        undo(view);
+        QCOMPARE(view->text(), list);
+        redo(view);
+        QCOMPARE(view->text(), shift.shifted);
+        // Back out by Ctrl+[: the items it left count on from it again.
+        caretTo(shift.back);
+        press(Qt::Key_BracketLeft, Qt::ControlModifier);
+        QCOMPARE(view->text(), list);
+    }
+
+    // Three deep: every level from 1, the levels' own counts going on
+    // after a deeper level ends.
+    view->selectAll();
+    QTest::keyClick(window, Qt::Key_Delete);
+    QCOMPARE(view->text(), QString());
+    type(QStringLiteral("1. one"));
+    press(Qt::Key_Return);
+    press(Qt::Key_BracketRight, Qt::ControlModifier);
+    for (const QString &item : {QStringLiteral("two"), QStringLiteral("three")}) {
+        type(item);
+        press(Qt::Key_Return);
+    }
+    press(Qt::Key_BracketRight, Qt::ControlModifier);
+    type(QStringLiteral("four"));
+    press(Qt::Key_Return);
+    press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    type(QStringLiteral("five"));
+    press(Qt::Key_Return);
+    press(Qt::Key_BracketLeft, Qt::ControlModifier);
+    type(QStringLiteral("six"));
+    const QString deep = QStringList{QStringLiteral("1. one"),        in + QStringLiteral("1. two"),
+                                     in + QStringLiteral("2. three"), in + in + QStringLiteral("1. four"),
+                                     in + QStringLiteral("3. five"),  QStringLiteral("2. six")}
+                             .join(u'\n');
+    QCOMPARE(view->text(), deep);
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile(deep.toUtf8()));
+}
+
 void EditorKeysTest::theCaretStandsWhereTheTextGoes_data()
 {
     QTest::addColumn<QString>("words");
@@ -2380,6 +2486,80 @@ void EditorKeysTest::theCaretStandsWhereTheTextGoes()
     // Drawn there.
     QTRY_VERIFY(caretDrawn(view));
     takeScreenshot(QStringLiteral("caret-at-a-wrapped-line-end-") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+}
+
+// A wrapped paragraph's lines stand against the edge its writing starts
+// from: a Hebrew one's against the right edge of the text column (its
+// last, short line too), an English one's against the left. Up from the
+// end of a line goes to the line above it and Down from there back, in
+// either writing.
+void EditorKeysTest::aParagraphsLinesStandAtTheEdgeItsWritingStartsFrom()
+{
+    QFETCH(QString, words);
+    QFETCH(bool, rightToLeft);
+    Editor editor(Editor::Window::withMenus);
+    const auto text = [](const QString &paragraph) {
+        return QStringLiteral("Before.\n\n") + paragraph + QStringLiteral("\n\nAfter.\n");
+    };
+    TextView *view = openForEditing(editor, text(words.repeated(30)).toUtf8());
+    QVERIFY(view);
+    QWindow *window = editor.mainWindow->windowHandle();
+    LayoutManager *layout = view->layoutManager();
+    // As many words as two lines hold, and one: the last line is short.
+    const int wordsOnALine = layout->placedLine(int(view->text().indexOf(words))).line.textLength() / int(words.size());
+    QVERIFY(wordsOnALine > 1);
+    const QString paragraph = words.repeated(2 * wordsOnALine + 1).trimmed();
+    view->setText(text(paragraph));
+    QVERIFY(view->markdownHighlighter()->waitForParse());
+    const int start = int(view->text().indexOf(paragraph));
+    // The paragraph's lines, and where their letters stand.
+    QList<LayoutManager::PlacedLine> lines;
+    for (int position = start; position < start + paragraph.size();) {
+        const LayoutManager::PlacedLine placed = layout->placedLine(position);
+        QVERIFY(placed.line.isValid());
+        lines << placed;
+        position = placed.end() + (placed.last ? 1 : 0);
+    }
+    QCOMPARE(lines.size(), 3);
+    const auto letters = [](const LayoutManager::PlacedLine &placed) {
+        return placed.line.naturalTextRect().translated(placed.origin);
+    };
+    const auto column = [](const LayoutManager::PlacedLine &placed) {
+        return QRectF(placed.origin.x() + placed.line.x(), placed.top, placed.line.width(), placed.pitch);
+    };
+    for (const LayoutManager::PlacedLine &placed : lines) {
+        const qreal edge = rightToLeft ? letters(placed).right() : letters(placed).left();
+        const qreal columnEdge = rightToLeft ? column(placed).right() : column(placed).left();
+        QVERIFY2(std::abs(edge - columnEdge) <= 1,
+                 qPrintable(QStringLiteral("line %1: letters at %2, the column's edge at %3")
+                                .arg(placed.line.lineNumber())
+                                .arg(edge)
+                                .arg(columnEdge)));
+    }
+    // The last line is short, and stands apart from the other edge.
+    const qreal shortBy = column(lines.last()).width() - letters(lines.last()).width();
+    QVERIFY(shortBy > 100);
+    takeScreenshot(QStringLiteral("paragraph-edge-")
+                   + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+
+    const auto lineOfCaret = [&] {
+        const int caret = view->textCursor().position();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (caret >= lines[i].start() && (caret < lines[i].end() || (lines[i].last && caret == lines[i].end())))
+                return i;
+        return qsizetype(-1);
+    };
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        placeCaret(view, lines[i].start());
+        QTest::keyClick(window, Qt::Key_End);
+        QCOMPARE(lineOfCaret(), i);
+        QTest::keyClick(window, Qt::Key_Up);
+        QVERIFY2(lineOfCaret() == i - 1,
+                 qPrintable(QStringLiteral("Up from the end of line %1 went to line %2").arg(i).arg(lineOfCaret())));
+        QTest::keyClick(window, Qt::Key_Down);
+        QVERIFY2(lineOfCaret() == i,
+                 qPrintable(QStringLiteral("Down from line %1 went to line %2").arg(i - 1).arg(lineOfCaret())));
+    }
 }
 
 // The settings open with the keyboard on the first row of their page,

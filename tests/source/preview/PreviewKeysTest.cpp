@@ -167,9 +167,10 @@ void PreviewKeysTest::theTextHasTheKeyboardAfterThePreview()
     session.quit();
 }
 
-// Tab from the page goes along the bar as it reads and back into the page;
-// each stop shows that it has the keyboard: the button drawn otherwise than
-// without it, the page ringed.
+// The preview opens with the keyboard on its page, ringed; Tab from the
+// page goes along the bar as it reads and back into the page; each stop
+// shows that it has the keyboard: the button drawn otherwise than without
+// it, the page ringed.
 void PreviewKeysTest::tabGoesRoundTheBarAndThePageWithTheKeyboardShown()
 {
     AppSession session;
@@ -181,7 +182,8 @@ void PreviewKeysTest::tabGoesRoundTheBarAndThePageWithTheKeyboardShown()
     QVERIFY(page && ring);
     const auto pageHasKeyboard = [page] { return hasTheKeyboard(page); };
     QTRY_VERIFY(pageHasKeyboard());
-    QVERIFY2(!ring->isVisible(), "no ring while the page has the keyboard it opened with");
+    // The page shows the keyboard it opened with.
+    QTRY_VERIFY2(ring->isVisible() && ring->geometry() == page->geometry(), "no ring on the page opened");
 
     QList<QToolButton *> stops = {preview->doneButton(), preview->findChild<QToolButton *>(QStringLiteral("smallerText")),
                                   preview->findChild<QToolButton *>(QStringLiteral("largerText"))};
@@ -228,7 +230,6 @@ void PreviewKeysTest::theFirstTabIntoThePageRingsIt()
     QVERIFY(page && ring);
     const auto pageHasKeyboard = [page] { return hasTheKeyboard(page); };
     QTRY_VERIFY(pageHasKeyboard());
-    QVERIFY(!ring->isVisible());
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
     QVERIFY(waitForScript(*preview, QStringLiteral("document.activeElement && document.activeElement.tagName == 'A'")));
     QVERIFY(pageHasKeyboard());

@@ -11,6 +11,7 @@
 #include "platform/Scene.h"
 #include "shell/AppRootViewController.h"
 #include "textview/TextView.h"
+#include "util/Colors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,6 +54,19 @@ QImage shownAt(QWidget *widget)
 }
 
 QByteArray nameOf(const QWidget *widget) { return widget ? widget->objectName().toUtf8() : QByteArray("none"); }
+
+// How far the mark of the keyboard stands out: the highest contrast between
+// a pixel shown with the keyboard and the same pixel without it.
+double markContrast(const QImage &focused, const QImage &unfocused)
+{
+    double highest = 1;
+    if (focused.size() != unfocused.size())
+        return highest;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            highest = std::max(highest, Colors::contrastRatio(focused.pixelColor(x, y), unfocused.pixelColor(x, y)));
+    return highest;
+}
 
 } // namespace
 
@@ -230,8 +244,12 @@ void BrowserKeysTest::tabGoesAsTheWindowReadsAndEveryStopIsMarked()
         takeScreenshot(QStringLiteral("browser-tab-") + stops[next]->objectName());
         at = next;
     }
-    for (qsizetype i = 0; i < stops.size(); ++i)
-        QVERIFY2(focused[i] != unfocused[i], "no mark on " + nameOf(stops[i]));
+    // Marked so that it stands out (3:1 at least), in the light bar too.
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        const double contrast = markContrast(focused[i], unfocused[i]);
+        QVERIFY2(contrast >= 3,
+                 "the mark on " + nameOf(stops[i]) + " stands out " + QByteArray::number(contrast) + ":1");
+    }
 
     // Back the other way.
     QTest::keyClick(window->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);

@@ -633,9 +633,9 @@ private slots:
         QTest::newRow("across a wrap") << (hebrew + u' ').repeated(8) + u'\n' << 16 << keys("Shift+Down") << QString()
                                        << 2;
         // From the middle of a right-to-left paragraph's first line through
-        // the whole second one, its trailing space too.
+        // the whole second one, its trailing space too, into the third.
         QTest::newRow("through a right-to-left paragraph")
-            << (arabic + u' ').repeated(8) + u'\n' << 17 << keys("Shift+Down, Shift+Down") << QString() << 2;
+            << (arabic + u' ').repeated(8) + u'\n' << 17 << keys("Shift+Down, Shift+Down") << QString() << 3;
         QTest::newRow("code with a tab") << QStringLiteral("```\nx\t") + hebrew.mid(11, 9) + QStringLiteral(" y\n```\n")
                                          << 4 << keys("Shift+Right, Shift+Right, Shift+Right")
                                          << QStringLiteral("x\t") + hebrew.mid(11, 1) << 1;
