@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -651,6 +652,46 @@ std::optional<UnmarkedUnits> unmarkedUnitsOf(QByteArrayView bytes)
     return UnmarkedUnits{bigEndian, units, highNuls, ordinary * 2 >= highNuls && !spacesInside};
 }
 
+// The order of UTF-16 units that bytes without a mark are in, when they
+// are a text of a script whose letters share one high byte (0x03 Greek,
+// 0x04 Cyrillic, 0x05 Hebrew, 0x06 Arabic ...): most units hold that
+// byte, with low bytes spread over the letters of its block, and nearly
+// all others are ASCII or Latin-1 (spaces, punctuation, line ends, whose
+// high byte is NUL). Such a text holds NUL bytes only at those, or none,
+// and its bytes may even be sound UTF-8 (U+0410 to U+044F are 10 04 to
+// 4F 04); but read as UTF-8 or as Windows Latin-1, every other byte would
+// be a control character that no text holds.
+std::optional<UnmarkedUnits> scriptUnitsOf(QByteArrayView bytes)
+{
+    const qsizetype units = bytes.size() / 2;
+    if (units < 2)
+        return std::nullopt;
+    for (const bool bigEndian : {false, true}) {
+        const auto highAt = [&bytes, bigEndian](qsizetype unit) {
+            return static_cast<unsigned char>(bytes[2 * unit + (bigEndian ? 0 : 1)]);
+        };
+        const auto lowAt = [&bytes, bigEndian](qsizetype unit) {
+            return static_cast<unsigned char>(bytes[2 * unit + (bigEndian ? 1 : 0)]);
+        };
+        std::array<qsizetype, 256> highs{};
+        for (qsizetype unit = 0; unit < units; ++unit)
+            ++highs[highAt(unit)];
+        const auto most = std::max_element(highs.cbegin() + 1, highs.cbegin() + 0x20);
+        const auto script = static_cast<unsigned char>(most - highs.cbegin());
+        const qsizetype inScript = *most;
+        if (!isControlOfNoText(script) || inScript * 2 < units || (inScript + highs[0]) * 10 < units * 9)
+            continue;
+        std::array<bool, 256> lows{};
+        qsizetype letters = 0;
+        for (qsizetype unit = 0; unit < units; ++unit)
+            if (highAt(unit) == script && !std::exchange(lows[lowAt(unit)], true))
+                ++letters;
+        if (letters >= std::min<qsizetype>(inScript, 4))
+            return UnmarkedUnits{bigEndian, units, highs[0], true};
+    }
+    return std::nullopt;
+}
+
 // Bytes without a mark read as UTF-16 in that order, when they are plainly
 // UTF-16 text: every unit a character or half of a pair, and no NUL or
 // control character that no text holds; or such a text but for a few
@@ -738,6 +779,9 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
             return strayBytesText(decodeKeepingStrayBytes(afterMark), true);
         return decodeDamagedUnits(afterMark, mark.encoding, true);
     }
+    if (const std::optional<UnmarkedUnits> script = scriptUnitsOf(bytes))
+        if (std::optional<DecodedText> text = decodeUnmarkedUTF16(bytes, *script))
+            return text;
     const std::optional<QString> utf8 = decodeUTF8(bytes);
     if (bytes.contains('\0')) {
         // Valid UTF-8 with a few NUL bytes stays UTF-8; ASCII text in UTF-16

@@ -113,10 +113,14 @@ namespace TextDecoding {
 // those (TextReading::unpairedSurrogates, unitsBeyondUnicode,
 // cutOffBytes). Bytes after what looks like a mark of UTF-16 that read as
 // one-byte text, not as UTF-16 (Windows Latin-1 that begins "ÿþ"), are
-// Windows Latin-1. Without a mark, bytes holding NUL, which no text in
-// UTF-8 or Windows Latin-1 holds, are UTF-16 when they plainly read as
-// UTF-16 text in one byte order (a few bad units held, a byte cut off at
-// the end among them), and refused when they are not sound UTF-8 either;
+// Windows Latin-1. Without a mark, bytes whose units mostly share the high
+// byte of one script's block (Cyrillic, Greek, Hebrew, Arabic ...), a
+// control character that no text holds in every other byte, are UTF-16
+// when they plainly read so, NUL bytes or none. Bytes holding NUL, which
+// no text in UTF-8 or Windows Latin-1 holds, are UTF-16 when they plainly
+// read as UTF-16 text in one byte order (a few bad units held, a byte cut
+// off at the end among them), and refused when they are not sound UTF-8
+// either;
 // else valid UTF-8 is UTF-8, so is any file holding a well-formed sequence
 // of several bytes, with its other bytes as stray bytes however many; only
 // bytes with no such sequence are read as Windows Latin-1, when they look

@@ -386,6 +386,33 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     QTest::newRow("utf-16 without mark, chinese lines")
         << encoded(QStringConverter::Utf16LE, QStringLiteral("他上班了《书》\n你好\n"), false) << true
         << QStringLiteral("他上班了《书》\n你好\n") << "utf-16le";
+    // A text of one script whose letters share a high byte (Cyrillic:
+    // U+0410 to U+044F are 10 04 to 4F 04) has NUL bytes at its spaces at
+    // most, and may be sound UTF-8 as bytes; but in UTF-8 every other byte
+    // would be a control character.
+    const QString russian = QStringLiteral("Привет, как дела? Всё хорошо.\nСпасибо!\n");
+    const QString bulgarian = QStringLiteral("Благодаря ви, днес е хубав ден.\n");
+    QTest::newRow("utf-16 without mark, russian")
+        << encoded(QStringConverter::Utf16LE, russian, false) << true << russian << "utf-16le";
+    QTest::newRow("utf-16 big-endian without mark, russian")
+        << encoded(QStringConverter::Utf16BE, russian, false) << true << russian << "utf-16be";
+    QTest::newRow("utf-16 without mark, bulgarian")
+        << encoded(QStringConverter::Utf16LE, bulgarian, false) << true << bulgarian << "utf-16le";
+    QTest::newRow("utf-16 big-endian without mark, bulgarian")
+        << encoded(QStringConverter::Utf16BE, bulgarian, false) << true << bulgarian << "utf-16be";
+    QTest::newRow("utf-16 without mark, russian words without a space or a nul")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("Привет"), false) << true << QStringLiteral("Привет")
+        << "utf-16le";
+    QTest::newRow("utf-16 big-endian without mark, greek without a nul")
+        << encoded(QStringConverter::Utf16BE, QStringLiteral("Καλημέρα"), false) << true << QStringLiteral("Καλημέρα")
+        << "utf-16be";
+    QTest::newRow("utf-16 without mark, arabic")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("مرحبا بالعالم\n"), false) << true
+        << QStringLiteral("مرحبا بالعالم\n") << "utf-16le";
+    // Lines of one letter each are text, though every other byte is a line
+    // feed.
+    QTest::newRow("letters on lines of their own")
+        << QByteArray("a\nb\nc\nd\ne\n") << true << QStringLiteral("a\nb\nc\nd\ne\n") << "utf-8";
     // Never UTF-8 of what is plainly UTF-16, nor UTF-16 of a UTF-8 text.
     QTest::newRow("utf-16 without mark, control characters")
         << encoded(QStringConverter::Utf16LE, QStringLiteral("Plain \x01 text"), false) << false << QString()
