@@ -421,6 +421,13 @@ void DocumentLifeCycle::didRevertDocumentWith(bool success)
         interruptedSaveNotice_->show(document_->finishedInterruptedWrite(), document_->fileURL().fileName());
 }
 
+void DocumentLifeCycle::textDidChange()
+{
+    // Only a Windows Latin-1 file can lack a character.
+    if (document_ && document_->reading().encoding == TextEncoding::windowsLatin1)
+        openedFileNotice_->showAfterTextChange(document_.get(), delegate_->getDataToSave());
+}
+
 // MARK: Conflicts
 
 namespace {

@@ -134,6 +134,9 @@ public:
 
     // What the editor passes on from the document and the conflict screen.
     void didRevertDocumentWith(bool success);
+    // The editor's text changed: the encoding bar tells, before the next
+    // save, when the file's encoding cannot hold it.
+    void textDidChange();
     void conflictResolverControllerDidChooseVersion(const FileVersion &version);
     // Cancel on the conflict screen: the text is kept as its side, the
     // document closes and the editor goes, and the writer is told where

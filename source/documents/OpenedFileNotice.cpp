@@ -83,9 +83,41 @@ void OpenedFileNotice::showAfterRevert(const TextDocument *document)
 
 void OpenedFileNotice::hideReadOnly() { readOnlyBar_->hide(); }
 
+void OpenedFileNotice::showAfterTextChange(const TextDocument *document, const TextPieces &text)
+{
+    if (!document || document->reading().encoding != TextEncoding::windowsLatin1)
+        return;
+    std::optional<char32_t> lacked;
+    for (const QString &piece : text.pieces())
+        if ((lacked = TextDecoding::characterTheEncodingLacks(piece, document->reading())))
+            break;
+    if (lacked == shownLackedCharacter_)
+        return;
+    const QString fileName = document->fileURL().fileName();
+    if (!lacked) {
+        showEncoding(document->reading(), fileName);
+        return;
+    }
+    shownLackedCharacter_ = lacked;
+    encodingBar_->setNotice(lackedCharacterTitle(),
+                            lackedCharacterMessage(document->reading().encoding, fileName, *lacked));
+    encodingBar_->show();
+}
+
+QString OpenedFileNotice::lackedCharacterTitle() { return tr("Saving writes UTF-8!"); }
+
+QString OpenedFileNotice::lackedCharacterMessage(TextEncoding encoding, const QString &fileName, char32_t character)
+{
+    return tr("“%1” was read as %2, which has no “%3” (U+%4) that the text now holds. Saving writes the whole file in "
+              "UTF-8 from now on, which programs that expect %2 may not read.")
+        .arg(fileName, encodingName(encoding), QString::fromUcs4(&character, 1),
+             QStringLiteral("%1").arg(uint(character), 4, 16, QLatin1Char('0')).toUpper());
+}
+
 void OpenedFileNotice::showEncoding(const TextReading &reading, const QString &fileName)
 {
     shownReading_ = reading;
+    shownLackedCharacter_.reset();
     if (encodingTitle(reading).isEmpty()) {
         encodingBar_->hide();
         return;
@@ -97,10 +129,11 @@ void OpenedFileNotice::showEncoding(const TextReading &reading, const QString &f
 QString OpenedFileNotice::encodingTitle(const TextReading &reading)
 {
     if (reading.isPlainUTF8()) {
-        // Lines ending in CR alone, some in CR LF, are no Windows file.
-        if (reading.windowsLineEnds > 0 && reading.lineEnd == TextReading::LineEnd::carriageReturn)
+        // Lines ending in CR alone or LF, some in CR LF, are no Windows
+        // file, nor is one with some lines ending in LF alone.
+        if (reading.windowsLineEnds > 0 || reading.loneLineFeeds > 0)
             return tr("Mixed line ends!");
-        if (reading.windowsLineEnds > 0)
+        if (reading.lineEnd == TextReading::LineEnd::carriageReturnLineFeed)
             return tr("Windows line ends!");
         if (reading.carriageReturnsAsLineFeeds > 0 || reading.heldCarriageReturns > 0)
             return tr("Lone carriage returns!");
@@ -125,29 +158,45 @@ QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QStr
     // After the encoding's sentence the file is "it".
     const QString subject = encoding.isEmpty() ? QStringLiteral("“%1”").arg(fileName) : tr("It");
     QStringList sentences{encoding};
-    if (reading.lineEnd == TextReading::LineEnd::carriageReturn && reading.windowsLineEnds == 1)
+    const bool carriageReturnLines = reading.lineEnd == TextReading::LineEnd::carriageReturn;
+    const bool windowsLines = reading.lineEnd == TextReading::LineEnd::carriageReturnLineFeed;
+    if (carriageReturnLines && reading.windowsLineEnds == 1)
         sentences << tr("%1 ends its lines with a carriage return (CR) alone, and one with CR LF, as Windows does. "
                         "Saving writes CR there: the first save after you edit changes that line end.")
                          .arg(subject);
-    else if (reading.lineEnd == TextReading::LineEnd::carriageReturn && reading.windowsLineEnds > 1)
+    else if (carriageReturnLines && reading.windowsLineEnds > 1)
         sentences << tr("%1 ends its lines with a carriage return (CR) alone, and %2 with CR LF, as Windows does. "
                         "Saving writes CR there: the first save after you edit changes those %2 line ends.")
                          .arg(subject)
                          .arg(reading.windowsLineEnds);
     else if (reading.windowsLineEnds == 1)
-        sentences << tr("%1 ends one line with CR LF, as Windows does. Saving writes LF there: the first save after "
-                        "you edit changes that line end.")
+        sentences << tr("%1 ends its lines with LF, and one with CR LF, as Windows does. Saving writes LF there: the "
+                        "first save after you edit changes that line end.")
                          .arg(subject);
     else if (reading.windowsLineEnds > 1)
-        sentences << tr("%1 ends %2 lines with CR LF, as Windows does. Saving writes LF line ends: the first save "
-                        "after you edit changes those %2 line ends.")
+        sentences << tr("%1 ends its lines with LF, and %2 with CR LF, as Windows does. Saving writes LF there: the "
+                        "first save after you edit changes those %2 line ends.")
                          .arg(subject)
                          .arg(reading.windowsLineEnds);
+    else if (windowsLines && reading.loneLineFeeds == 1)
+        sentences << tr("%1 ends its lines with CR LF, as Windows does, and one with LF alone. Saving keeps CR LF "
+                        "and writes it there too: the first save after you edit changes that line end.")
+                         .arg(subject);
+    else if (windowsLines && reading.loneLineFeeds > 1)
+        sentences << tr("%1 ends its lines with CR LF, as Windows does, and %2 with LF alone. Saving keeps CR LF "
+                        "and writes it there too: the first save after you edit changes those %2 line ends.")
+                         .arg(subject)
+                         .arg(reading.loneLineFeeds);
+    else if (windowsLines)
+        sentences << tr("%1 ends its lines with CR LF, as Windows does. Saving keeps them, and ends each line you "
+                        "add with CR LF too.")
+                         .arg(subject);
     if (reading.carriageReturnsAsLineFeeds > 0)
-        sentences << tr("%1 ends %2 lines with a carriage return (CR) alone. Saving writes LF there: the first save "
+        sentences << tr("%1 ends %2 lines with a carriage return (CR) alone. Saving writes %3 there: the first save "
                         "after you edit changes them.")
                          .arg(subject)
-                         .arg(reading.carriageReturnsAsLineFeeds);
+                         .arg(reading.carriageReturnsAsLineFeeds)
+                         .arg(windowsLines ? QStringLiteral("CR LF") : QStringLiteral("LF"));
     if (reading.heldCarriageReturns == 1)
         sentences << tr("%1 holds one carriage return (CR) that ends no line, shown as a box. Saving puts it back as "
                         "it was.")
@@ -160,7 +209,7 @@ QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QStr
     // Boxes of its UTF-8 bytes, which a save in UTF-16 or UTF-32 does not
     // write.
     const QString heldCharacterShown =
-        reading.isWrittenInItsEncoding() ? tr("three boxes") : tr("the boxes of its three bytes");
+        reading.encoding != TextEncoding::utf8 ? tr("three boxes") : tr("the boxes of its three bytes");
     // "%1" the file, then the count ("%2", for more than one) and how each
     // is shown.
     const auto heldCharacters = [&](qsizetype count, const QString &one, const QString &several) {
@@ -204,21 +253,22 @@ QString OpenedFileNotice::encodingSentence(const TextReading &reading, const QSt
                   .arg(reading.strayBytes);
         if (!reading.byteOrderMark)
             return strayBytes;
-        return strayBytes + QLatin1Char(' ')
-            + tr("It begins with a byte-order mark, which saving leaves out: the first save writes the file "
-                 "without it.");
+        return strayBytes + QLatin1Char(' ') + tr("It begins with a byte-order mark, which saving keeps.");
     }
     if (reading.encoding == TextEncoding::utf8)
-        return tr("“%1” is UTF-8 and begins with a byte-order mark. Saving writes UTF-8 without the mark: the first "
-                  "save leaves it out.")
-            .arg(fileName);
-    const QString readAs = tr("“%1” is not UTF-8: it was read as %2. Saving writes UTF-8: the first save writes the "
-                              "whole file in UTF-8, which programs that expect %2 may not read.")
-                               .arg(fileName, encodingName(reading.encoding));
-    if (reading.encoding == TextEncoding::windowsLatin1 || reading.byteOrderMark)
-        return readAs;
-    return readAs + QLatin1Char(' ')
-        + tr("It begins with no byte-order mark: its NUL bytes, which no UTF-8 text holds, tell its encoding.");
+        return tr("“%1” is UTF-8 and begins with a byte-order mark, which saving keeps.").arg(fileName);
+    const QString encoding = encodingName(reading.encoding);
+    if (reading.encoding == TextEncoding::windowsLatin1)
+        return tr("“%1” is not UTF-8: it was read as %2, and saving writes %2 again. Should the text hold a "
+                  "character that %2 has not (a letter of another script, an emoji), saving writes the whole file in "
+                  "UTF-8 instead, and this bar says so first.")
+            .arg(fileName, encoding);
+    if (reading.byteOrderMark)
+        return tr("“%1” is not UTF-8: it was read as %2, and saving writes %2 again, with its byte-order mark.")
+            .arg(fileName, encoding);
+    return tr("“%1” is not UTF-8: it was read as %2, and saving writes %2 again. It begins with no byte-order mark, "
+              "and saving adds none: its bytes, which no UTF-8 text holds, tell its encoding.")
+        .arg(fileName, encoding);
 }
 
 QString OpenedFileNotice::badUnitsSentence(const TextReading &reading, const QString &fileName)

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "platform/TextDecoding.h"
+#include "util/TextPieces.h"
 
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class NoticeBar;
 class QPushButton;
@@ -35,12 +38,21 @@ public:
     void showAfterRevert(const TextDocument *document);
     // The text now belongs to a file that was written.
     void hideReadOnly();
+    // The text changed: when it holds a character that the file's encoding
+    // has not (only Windows Latin-1 lacks any), the encoding bar says,
+    // before a save writes it, that the save writes UTF-8; once it holds
+    // none again, what it said as the document opened.
+    void showAfterTextChange(const TextDocument *document, const TextPieces &text);
 
     // The bars' words; an empty title when there is nothing to tell. The
     // encoding bar tells of the file's encoding and of line ends that a
     // save changes (CR LF) or that the text holds as characters.
     static QString encodingTitle(const TextReading &reading);
     static QString encodingMessage(const TextReading &reading, const QString &fileName);
+    // The encoding bar's words for a text holding a character that the
+    // file's encoding has not.
+    static QString lackedCharacterTitle();
+    static QString lackedCharacterMessage(TextEncoding encoding, const QString &fileName, char32_t character);
     static QString readOnlyTitle();
     static QString readOnlyMessage(const QString &fileName);
     // The read-only bar's words for a writable file whose folder takes no
@@ -62,4 +74,6 @@ private:
     NoticeBar *readOnlyBar_;
     QPushButton *saveElsewhere_;
     TextReading shownReading_;
+    // The character the encoding bar names as one the encoding has not.
+    std::optional<char32_t> shownLackedCharacter_;
 };

@@ -128,16 +128,22 @@ Document::SaveContents TextDocument::saveContents(const QString &)
     if (delegate)
         edited = delegate->getDataToSave();
     else if (text_)
-        edited = TextPieces(*text_);
+        // As read, the text has the file's line ends, which a save writes
+        // at each LF of the text to edit.
+        edited = TextPieces(TextDecoding::textForEditing(*text_, reading_));
     // Made on a pool thread, the text written becomes the document's text
-    // back on the GUI thread.
+    // back on the GUI thread, and how it was written the document's
+    // reading (UTF-8 for a Windows Latin-1 file the text no longer fits).
     auto written = std::make_shared<std::optional<QString>>();
+    auto writtenReading = std::make_shared<TextReading>(reading_);
     return {
-        [edited = std::move(edited), reading = reading_, written](Error *error) mutable -> std::optional<QByteArray> {
+        [edited = std::move(edited), reading = reading_, written,
+         writtenReading](Error *error) mutable -> std::optional<QByteArray> {
             if (edited) {
                 *written = edited->joined();
                 edited.reset();
-                if (std::optional<QByteArray> bytes = TextDecoding::encode(**written, reading))
+                *writtenReading = TextDecoding::readingToWrite(**written, reading);
+                if (std::optional<QByteArray> bytes = TextDecoding::encode(**written, *writtenReading))
                     return bytes;
             }
             *error = Error::posix(
@@ -145,9 +151,11 @@ Document::SaveContents TextDocument::saveContents(const QString &)
                 QCoreApplication::translate("TextDocument", "Saving error. Corrupted content.", "Error description."));
             return std::nullopt;
         },
-        [self = QPointer<TextDocument>(this), written] {
-            if (self && *written)
+        [self = QPointer<TextDocument>(this), written, writtenReading] {
+            if (self && *written) {
                 self->text_ = std::move(**written);
+                self->reading_ = *writtenReading;
+            }
         }};
 }
 

@@ -31,12 +31,15 @@ public:
 };
 
 // A plain-text document. It reads its file with encoding detection and
-// writes UTF-8 (UTF-16 for a UTF-16 file holding units that are not text,
-// which UTF-8 cannot carry); the text to write comes from its delegate.
+// writes it in the encoding it was read in, with its byte-order mark when
+// it had one, so that a program sharing the file reads it as before
+// (UTF-8 only for a Windows Latin-1 file whose text holds a character that
+// Windows Latin-1 has not); the text to write comes from its delegate.
 // Stray bytes of a UTF-8 file and bad units of a UTF-16 one are written
 // back as they were read, and so are its line ends
-// (TextDecoding::encode): CR alone where the file's lines end so, a
-// carriage return alone among LF line ends; only CR LF becomes LF.
+// (TextDecoding::encode): the file's own (LF, CR LF or CR) at each line
+// end, a carriage return alone among other line ends as it was; only a
+// line end other than the file's own one becomes that.
 class TextDocument : public Document {
     Q_OBJECT
 
@@ -59,8 +62,9 @@ public:
     QString fileExtension() const;
 
     // How the file was last read (its encoding, a byte-order mark, stray
-    // bytes, its line ends), which its saves follow; plain UTF-8 with LF
-    // line ends before a read and for contents given as a string.
+    // bytes, its line ends), which its saves follow, or last written;
+    // plain UTF-8 with LF line ends before a read and for contents given as
+    // a string.
     const TextReading &reading() const { return reading_; }
     // Names this open document among all: a copy of its text keeps the
     // bytes it holds (reading().holdsBytes()) for a paste into it alone.
@@ -77,8 +81,8 @@ protected:
     // Decoded text (what readFromURL gives) and a string are taken as they
     // are; bytes must be valid UTF-8.
     bool loadFromContents(const QVariant &contents, const QString &typeName, Error *error) override;
-    // The delegate's text as UTF-8 (or UTF-16, see above), stray bytes, bad
-    // units and line ends as they were read. Without a delegate (none set, or gone) the text last read or
+    // The delegate's text in the file's encoding (see above), stray bytes,
+    // bad units and line ends as they were read. Without a delegate (none set, or gone) the text last read or
     // saved is written again, and a new file being created gets an empty
     // text; a file is never overwritten by an empty text because the
     // delegate is missing.

@@ -874,6 +874,7 @@ void TextEditorViewController::textViewDidChange()
 {
     if (document())
         document()->updateChangeCount(Document::ChangeKind::done);
+    lifeCycle_->textDidChange();
     startTextCounterTimer();
     resetAutosaveTimer();
     restartPreviewRefreshTimer();

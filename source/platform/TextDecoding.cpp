@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -383,8 +384,66 @@ std::optional<QByteArray> encodeHoldingBytes(const QString &text, bool strayByte
     return bytes;
 }
 
-// The text in the file's UTF-16 or UTF-32 and byte order, after its mark.
-// The characters standing for bytes spell, in the forms the file's reading
+// The byte of the character in Windows Latin-1; none where the code page
+// has no character for it, or for a control character that no text holds,
+// which would make the file unreadable as text.
+std::optional<char> windowsLatin1Byte(char32_t character)
+{
+    if (isControlOfNoText(character))
+        return std::nullopt;
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
+        return char(character);
+    const auto found = std::find(windowsLatin1High.cbegin(), windowsLatin1High.cend(), character);
+    if (found == windowsLatin1High.cend())
+        return std::nullopt;
+    return char(0x80 + (found - windowsLatin1High.cbegin()));
+}
+
+// Whether a character of a text to write in Windows Latin-1 has a form
+// there: a byte, the line end, or a carriage return the text holds.
+bool hasWindowsLatin1Form(char32_t character, bool holdsBytes)
+{
+    return character == '\n' || (holdsBytes && character == TextDecoding::carriageReturnCharacter)
+        || windowsLatin1Byte(character);
+}
+
+// The line end the reading gives the file.
+QByteArrayView lineEndBytes(TextReading::LineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case TextReading::LineEnd::carriageReturn:
+        return "\r";
+    case TextReading::LineEnd::carriageReturnLineFeed:
+        return "\r\n";
+    case TextReading::LineEnd::lineFeed:
+        break;
+    }
+    return "\n";
+}
+
+// The text in Windows Latin-1; none when a character has no form there.
+std::optional<QByteArray> encodeWindowsLatin1(QStringView text, const TextReading &reading)
+{
+    const bool holdsBytes = reading.holdsBytes();
+    const QByteArrayView lineEnd = lineEndBytes(reading.lineEnd);
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar character : text) {
+        if (character == QLatin1Char('\n'))
+            bytes += lineEnd;
+        else if (holdsBytes && character.unicode() == TextDecoding::carriageReturnCharacter)
+            bytes += '\r';
+        else if (const std::optional<char> byte = windowsLatin1Byte(character.unicode()))
+            bytes += *byte;
+        else
+            return std::nullopt;
+    }
+    return bytes;
+}
+
+// The text in the file's UTF-16 or UTF-32 and byte order, after its mark,
+// the file's line end at each line end. In a text that holds bytes the
+// characters standing for bytes spell, in the forms the file's reading
 // gave them, what they hold: a unit that is not text, or a character of
 // the file like them. The bytes alone of the last run of such characters
 // go after the last unit, where the file had them and where they shift no
@@ -392,7 +451,7 @@ std::optional<QByteArray> encodeHoldingBytes(const QString &text, bool strayByte
 // bytes (of a unit the writer deleted in part, a pasted file's end, or as
 // many as a unit would be) makes no unit and is written as U+FFFD, as
 // other programs are given it.
-std::optional<QByteArray> encodeUnitsHoldingBadOnes(const QString &text, const TextReading &reading)
+std::optional<QByteArray> encodeUnits(const QString &text, const TextReading &reading)
 {
     if (!QStringView(text).isValidUtf16())
         return std::nullopt;
@@ -460,20 +519,27 @@ std::optional<QByteArray> encodeUnitsHoldingBadOnes(const QString &text, const T
         }
         held.clear();
     };
-    const bool carriageReturnLines = reading.lineEnd == TextReading::LineEnd::carriageReturn;
+    // In a text that holds no bytes every character is one of its own.
+    const bool holdsBytes = reading.holdsBytes();
     for (qsizetype at = 0; at < text.size(); ++at) {
         const char16_t unit = text[at].unicode();
-        if (TextDecoding::standsForStrayByte(unit)) {
+        if (holdsBytes && TextDecoding::standsForStrayByte(unit)) {
             held += char(unit - strayByteOffset);
             continue;
         }
         spellHeld();
-        if (unit == TextDecoding::carriageReturnCharacter || (unit == u'\n' && carriageReturnLines))
+        if (holdsBytes && unit == TextDecoding::carriageReturnCharacter) {
             appendUnit(u'\r');
-        else if (QChar::isHighSurrogate(unit))
+        } else if (unit == u'\n') {
+            if (reading.lineEnd != TextReading::LineEnd::lineFeed)
+                appendUnit(u'\r');
+            if (reading.lineEnd != TextReading::LineEnd::carriageReturn)
+                appendUnit(u'\n');
+        } else if (QChar::isHighSurrogate(unit)) {
             writeCharacter(QChar::surrogateToUcs4(unit, text[++at].unicode()));
-        else
+        } else {
             appendUnit(unit);
+        }
     }
     spellHeld();
     if (loneBytes.isEmpty())
@@ -651,6 +717,46 @@ std::optional<UnmarkedUnits> unmarkedUnitsOf(QByteArrayView bytes)
     return UnmarkedUnits{bigEndian, units, highNuls, ordinary * 2 >= highNuls && !spacesInside};
 }
 
+// The order of UTF-16 units that bytes without a mark are in, when they
+// are a text of a script whose letters share one high byte (0x03 Greek,
+// 0x04 Cyrillic, 0x05 Hebrew, 0x06 Arabic ...): most units hold that
+// byte, with low bytes spread over the letters of its block, and nearly
+// all others are ASCII or Latin-1 (spaces, punctuation, line ends, whose
+// high byte is NUL). Such a text holds NUL bytes only at those, or none,
+// and its bytes may even be sound UTF-8 (U+0410 to U+044F are 10 04 to
+// 4F 04); but read as UTF-8 or as Windows Latin-1, every other byte would
+// be a control character that no text holds.
+std::optional<UnmarkedUnits> scriptUnitsOf(QByteArrayView bytes)
+{
+    const qsizetype units = bytes.size() / 2;
+    if (units < 2)
+        return std::nullopt;
+    for (const bool bigEndian : {false, true}) {
+        const auto highAt = [&bytes, bigEndian](qsizetype unit) {
+            return static_cast<unsigned char>(bytes[2 * unit + (bigEndian ? 0 : 1)]);
+        };
+        const auto lowAt = [&bytes, bigEndian](qsizetype unit) {
+            return static_cast<unsigned char>(bytes[2 * unit + (bigEndian ? 1 : 0)]);
+        };
+        std::array<qsizetype, 256> highs{};
+        for (qsizetype unit = 0; unit < units; ++unit)
+            ++highs[highAt(unit)];
+        const auto most = std::max_element(highs.cbegin() + 1, highs.cbegin() + 0x20);
+        const auto script = static_cast<unsigned char>(most - highs.cbegin());
+        const qsizetype inScript = *most;
+        if (!isControlOfNoText(script) || inScript * 2 < units || (inScript + highs[0]) * 10 < units * 9)
+            continue;
+        std::array<bool, 256> lows{};
+        qsizetype letters = 0;
+        for (qsizetype unit = 0; unit < units; ++unit)
+            if (highAt(unit) == script && !std::exchange(lows[lowAt(unit)], true))
+                ++letters;
+        if (letters >= std::min<qsizetype>(inScript, 4))
+            return UnmarkedUnits{bigEndian, units, highs[0], true};
+    }
+    return std::nullopt;
+}
+
 // Bytes without a mark read as UTF-16 in that order, when they are plainly
 // UTF-16 text: every unit a character or half of a pair, and no NUL or
 // control character that no text holds; or such a text but for a few
@@ -738,6 +844,9 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
             return strayBytesText(decodeKeepingStrayBytes(afterMark), true);
         return decodeDamagedUnits(afterMark, mark.encoding, true);
     }
+    if (const std::optional<UnmarkedUnits> script = scriptUnitsOf(bytes))
+        if (std::optional<DecodedText> text = decodeUnmarkedUTF16(bytes, *script))
+            return text;
     const std::optional<QString> utf8 = decodeUTF8(bytes);
     if (bytes.contains('\0')) {
         // Valid UTF-8 with a few NUL bytes stays UTF-8; ASCII text in UTF-16
@@ -870,10 +979,9 @@ void readLineEnds(const QString &text, TextReading &reading)
     }
     reading.lineEnd = TextReading::LineEnd::lineFeed;
     reading.windowsLineEnds = windows;
+    reading.loneLineFeeds = 0;
     reading.carriageReturnsAsLineFeeds = 0;
     reading.heldCarriageReturns = 0;
-    if (alone == 0)
-        return;
     // Lines that end with a carriage return alone, none with LF alone, and
     // fewer with CR LF: the file's line end, which its saves keep (writing
     // it for CR LF too).
@@ -881,7 +989,16 @@ void readLineEnds(const QString &text, TextReading &reading)
         reading.lineEnd = TextReading::LineEnd::carriageReturn;
         return;
     }
-    // Among LF line ends they are characters of the text; not when the
+    // More lines that end with CR LF than with LF alone: a Windows file,
+    // whose saves keep its line end (writing it for LF alone too).
+    if (windows > lineFeeds) {
+        reading.lineEnd = TextReading::LineEnd::carriageReturnLineFeed;
+        reading.windowsLineEnds = 0;
+        reading.loneLineFeeds = lineFeeds;
+    }
+    if (alone == 0)
+        return;
+    // Among other line ends they are characters of the text; not when the
     // file holds the character that would stand for them.
     if (view.contains(QChar(carriageReturnCharacter)))
         reading.carriageReturnsAsLineFeeds = alone;
@@ -895,7 +1012,7 @@ QString textForEditing(const QString &text, const TextReading &reading)
         return text;
     QString editing = text;
     editing.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const bool held = reading.lineEnd == TextReading::LineEnd::lineFeed && reading.heldCarriageReturns > 0;
+    const bool held = reading.lineEnd != TextReading::LineEnd::carriageReturn && reading.heldCarriageReturns > 0;
     editing.replace(QLatin1Char('\r'), held ? QChar(carriageReturnCharacter) : QChar(QLatin1Char('\n')));
     return editing;
 }
@@ -983,15 +1100,54 @@ std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype a
     return SpelledCharacter{character, length};
 }
 
-std::optional<QByteArray> encode(const QString &text, const TextReading &reading)
+std::optional<QByteArray> encode(const QString &text, const TextReading &read)
 {
-    if (reading.isWrittenInItsEncoding())
-        return encodeUnitsHoldingBadOnes(text, reading);
+    const TextReading reading = readingToWrite(text, read);
+    switch (reading.encoding) {
+    case TextEncoding::utf16LittleEndian:
+    case TextEncoding::utf16BigEndian:
+    case TextEncoding::utf32LittleEndian:
+    case TextEncoding::utf32BigEndian:
+        return encodeUnits(text, reading);
+    case TextEncoding::windowsLatin1:
+        return encodeWindowsLatin1(text, reading);
+    case TextEncoding::utf8:
+        break;
+    }
     std::optional<QByteArray> bytes = encodeHoldingBytes(text, reading.holdsBytes(), reading.holdsBytes());
+    if (!bytes)
+        return bytes;
     // UTF-8 has no byte 0x0A but LF itself (stray bytes are 0x80 and above).
-    if (bytes && reading.lineEnd == TextReading::LineEnd::carriageReturn)
-        bytes->replace('\n', '\r');
+    if (reading.lineEnd != TextReading::LineEnd::lineFeed)
+        bytes->replace(QByteArrayView("\n"), lineEndBytes(reading.lineEnd));
+    if (reading.byteOrderMark)
+        bytes->prepend("\xEF\xBB\xBF");
     return bytes;
+}
+
+std::optional<char32_t> characterTheEncodingLacks(QStringView text, const TextReading &reading)
+{
+    if (reading.encoding != TextEncoding::windowsLatin1)
+        return std::nullopt;
+    const bool holdsBytes = reading.holdsBytes();
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        char32_t character = text[at].unicode();
+        if (QChar::isHighSurrogate(character) && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+            character = QChar::surrogateToUcs4(text[at].unicode(), text[++at].unicode());
+        if (!hasWindowsLatin1Form(character, holdsBytes))
+            return character;
+    }
+    return std::nullopt;
+}
+
+TextReading readingToWrite(QStringView text, const TextReading &reading)
+{
+    if (!characterTheEncodingLacks(text, reading))
+        return reading;
+    TextReading utf8 = reading;
+    utf8.encoding = TextEncoding::utf8;
+    utf8.byteOrderMark = false;
+    return utf8;
 }
 
 } // namespace TextDecoding

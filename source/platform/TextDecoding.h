@@ -35,19 +35,24 @@ struct TextReading {
     // which encodeUTF8 writes back as that same byte.
     qsizetype strayBytes = 0;
 
-    // The line end a save writes: LF, or a carriage return (CR) alone for
-    // a file whose lines end so, none with LF alone and fewer with CR LF.
-    enum class LineEnd { lineFeed, carriageReturn };
+    // The file's line end, which a save writes at every line end of the
+    // text to edit (each LF there): a carriage return (CR) alone for a file
+    // whose lines end so, none with LF alone and fewer with CR LF; CR LF
+    // (Windows line ends) for one with more of them than of LF alone; else
+    // LF.
+    enum class LineEnd { lineFeed, carriageReturn, carriageReturnLineFeed };
     LineEnd lineEnd = LineEnd::lineFeed;
     // Line ends that the text to edit holds as LF and a save writes as
-    // lineEnd, though the file has others there: CR LF (Windows line
-    // ends), and carriage returns alone that cannot be held (a text not
-    // read from a file that holds the character that would stand for
-    // them).
+    // lineEnd, though the file has others there: CR LF in a file of
+    // another line end, LF alone in a file of CR LF line ends, and
+    // carriage returns alone that cannot be held (a text not read from a
+    // file that holds the character that would stand for them).
     qsizetype windowsLineEnds = 0;
+    qsizetype loneLineFeeds = 0;
     qsizetype carriageReturnsAsLineFeeds = 0;
-    // Carriage returns alone in a file whose lines end with LF: each is a
-    // character of its own in the text to edit, written back as CR.
+    // Carriage returns alone in a file whose lines end with LF or CR LF:
+    // each is a character of its own in the text to edit, written back as
+    // CR.
     qsizetype heldCarriageReturns = 0;
     // Characters of the file that look like those standing for bytes
     // (U+EF7F to U+EFFF, private use) in a text that holds bytes: each is
@@ -68,19 +73,17 @@ struct TextReading {
     // above U+10FFFF as those of seven bytes (FE, which no UTF-8 form
     // holds, and its 32 bits), and a byte after the last whole unit (a
     // file cut off there) as those of an overlong form of it, so that none
-    // is ever taken for a character. A file that holds them is written in
-    // its own encoding again (isWrittenInItsEncoding), each of them back as
-    // it was.
+    // is ever taken for a character. A save writes each of them back as it
+    // was.
     qsizetype unpairedSurrogates = 0;
     qsizetype unitsBeyondUnicode = 0;
     qsizetype cutOffBytes = 0;
 
-    // Read as UTF-8 without a mark and without stray bytes: a save of the
-    // same text writes the same bytes.
+    // Read as UTF-8 without a mark and without stray bytes.
     bool isPlainUTF8() const { return encoding == TextEncoding::utf8 && !byteOrderMark && strayBytes == 0; }
-    // Whether a save after an edit writes LF where the file has another
-    // line end.
-    bool changesLineEnds() const { return windowsLineEnds > 0 || carriageReturnsAsLineFeeds > 0; }
+    // Whether a save after an edit writes the file's line end where the
+    // file has another.
+    bool changesLineEnds() const { return windowsLineEnds > 0 || loneLineFeeds > 0 || carriageReturnsAsLineFeeds > 0; }
     // Whether the text to edit holds characters that stand for bytes of the
     // file (stray bytes, carriage returns alone, bad units of UTF-16 or
     // UTF-32), which a save writes back.
@@ -92,10 +95,6 @@ struct TextReading {
             || heldParagraphSeparators > 0 || holdsBadUnits();
     }
     bool holdsBadUnits() const { return unpairedSurrogates > 0 || unitsBeyondUnicode > 0 || cutOffBytes > 0; }
-    // A save writes UTF-8 but for a UTF-16 or UTF-32 file that holds units
-    // that are not text: UTF-8 has no form for them, so a save in UTF-8
-    // could not put them back.
-    bool isWrittenInItsEncoding() const { return encoding != TextEncoding::utf8 && holdsBadUnits(); }
     bool operator==(const TextReading &) const = default;
 };
 
@@ -113,10 +112,14 @@ namespace TextDecoding {
 // those (TextReading::unpairedSurrogates, unitsBeyondUnicode,
 // cutOffBytes). Bytes after what looks like a mark of UTF-16 that read as
 // one-byte text, not as UTF-16 (Windows Latin-1 that begins "ÿþ"), are
-// Windows Latin-1. Without a mark, bytes holding NUL, which no text in
-// UTF-8 or Windows Latin-1 holds, are UTF-16 when they plainly read as
-// UTF-16 text in one byte order (a few bad units held, a byte cut off at
-// the end among them), and refused when they are not sound UTF-8 either;
+// Windows Latin-1. Without a mark, bytes whose units mostly share the high
+// byte of one script's block (Cyrillic, Greek, Hebrew, Arabic ...), a
+// control character that no text holds in every other byte, are UTF-16
+// when they plainly read so, NUL bytes or none. Bytes holding NUL, which
+// no text in UTF-8 or Windows Latin-1 holds, are UTF-16 when they plainly
+// read as UTF-16 text in one byte order (a few bad units held, a byte cut
+// off at the end among them), and refused when they are not sound UTF-8
+// either;
 // else valid UTF-8 is UTF-8, so is any file holding a well-formed sequence
 // of several bytes, with its other bytes as stray bytes however many; only
 // bytes with no such sequence are read as Windows Latin-1, when they look
@@ -163,16 +166,27 @@ void readLineEnds(const QString &text, TextReading &reading);
 // alone in a file whose lines end with LF as the character that stands
 // for it. Text in that form already stays as it is.
 QString textForEditing(const QString &text, const TextReading &reading);
-// The bytes of the text as the file was read: its encoding's UTF-8 (a save
-// writes UTF-8 without a mark; UTF-16 or UTF-32 where
-// TextReading::isWrittenInItsEncoding, with its mark and its units that
-// are not text), stray bytes and carriage returns alone put back, and the
-// file's line end at each line end. Text as it was read gives the bytes it
-// was read from, save for what the reading says a save changes. None when
-// the text holds an unpaired surrogate. In a text that holds bytes
-// (TextReading::holdsBytes) every character standing for a byte is written
-// as that byte (in UTF-16 and UTF-32, as what such characters spell).
+// The bytes of the text as the file was read: in its encoding, with its
+// byte-order mark when it had one (in UTF-8 when the file's encoding,
+// Windows Latin-1, has no form for a character of the text, see
+// readingToWrite), stray bytes, bad units and carriage returns alone put
+// back, and the file's line end at each line end. Text as it was read
+// gives the bytes it was read from, save for what the reading says a save
+// changes. None when the text holds an unpaired surrogate. In a text that
+// holds bytes (TextReading::holdsBytes) every character standing for a
+// byte is written as that byte (in UTF-16 and UTF-32, as what such
+// characters spell).
 std::optional<QByteArray> encode(const QString &text, const TextReading &reading);
+
+// How encode writes the text: as the file was read, but in UTF-8 (without
+// a mark, as the file had none) when the file is Windows Latin-1 and the
+// text holds a character that has no byte there (a letter of another
+// script, a control character no text holds), which a save in Windows
+// Latin-1 would lose.
+TextReading readingToWrite(QStringView text, const TextReading &reading);
+// The first character of the text that the file's encoding has no form
+// for (only Windows Latin-1 lacks any); none when it holds them all.
+std::optional<char32_t> characterTheEncodingLacks(QStringView text, const TextReading &reading);
 
 // The text as UTF-8. With strayBytes, the characters that stand for stray
 // bytes of a UTF-8 file (TextReading::strayBytes) are written as those

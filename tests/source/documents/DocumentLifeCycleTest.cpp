@@ -145,7 +145,7 @@ private slots:
         bool saved = false;
         screen.lifeCycle.saveDocument([&saved](bool success) { saved = success; });
         QTRY_VERIFY(saved);
-        QCOMPARE(fileContents(path), QByteArray("one\ntwo\nthree\n"));
+        QCOMPARE(fileContents(path), QByteArray("one\r\ntwo\r\nthree\r\n"));
 
         bool closed = false;
         screen.lifeCycle.closeDocumentWithCompletionHandler([&closed](bool success) { closed = success; });

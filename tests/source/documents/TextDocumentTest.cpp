@@ -196,11 +196,13 @@ class TextDocumentTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void readsWithEncodingDetectionAndSavesUTF8_data();
-    void readsWithEncodingDetectionAndSavesUTF8();
+    void readsWithEncodingDetectionAndSavesInIt_data();
+    void readsWithEncodingDetectionAndSavesInIt();
     void loadsOnlyValidUTF8Bytes();
     void lineEndsAreWrittenAsTheFileHasThem_data();
     void lineEndsAreWrittenAsTheFileHasThem();
+    void windowsLatin1IsKeptWhileTheTextFits_data();
+    void windowsLatin1IsKeptWhileTheTextFits();
     void unitsThatAreNotTextAreWrittenBack_data();
     void unitsThatAreNotTextAreWrittenBack();
     void paragraphSeparatorsAreHeldAsTheirBytes_data();
@@ -235,7 +237,7 @@ private Q_SLOTS:
     void followsAMoveToAnotherFolder();
 };
 
-void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
+void TextDocumentTest::readsWithEncodingDetectionAndSavesInIt_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("readable");
@@ -386,6 +388,33 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     QTest::newRow("utf-16 without mark, chinese lines")
         << encoded(QStringConverter::Utf16LE, QStringLiteral("他上班了《书》\n你好\n"), false) << true
         << QStringLiteral("他上班了《书》\n你好\n") << "utf-16le";
+    // A text of one script whose letters share a high byte (Cyrillic:
+    // U+0410 to U+044F are 10 04 to 4F 04) has NUL bytes at its spaces at
+    // most, and may be sound UTF-8 as bytes; but in UTF-8 every other byte
+    // would be a control character.
+    const QString russian = QStringLiteral("Привет, как дела? Всё хорошо.\nСпасибо!\n");
+    const QString bulgarian = QStringLiteral("Благодаря ви, днес е хубав ден.\n");
+    QTest::newRow("utf-16 without mark, russian")
+        << encoded(QStringConverter::Utf16LE, russian, false) << true << russian << "utf-16le";
+    QTest::newRow("utf-16 big-endian without mark, russian")
+        << encoded(QStringConverter::Utf16BE, russian, false) << true << russian << "utf-16be";
+    QTest::newRow("utf-16 without mark, bulgarian")
+        << encoded(QStringConverter::Utf16LE, bulgarian, false) << true << bulgarian << "utf-16le";
+    QTest::newRow("utf-16 big-endian without mark, bulgarian")
+        << encoded(QStringConverter::Utf16BE, bulgarian, false) << true << bulgarian << "utf-16be";
+    QTest::newRow("utf-16 without mark, russian words without a space or a nul")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("Привет"), false) << true << QStringLiteral("Привет")
+        << "utf-16le";
+    QTest::newRow("utf-16 big-endian without mark, greek without a nul")
+        << encoded(QStringConverter::Utf16BE, QStringLiteral("Καλημέρα"), false) << true << QStringLiteral("Καλημέρα")
+        << "utf-16be";
+    QTest::newRow("utf-16 without mark, arabic")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("مرحبا بالعالم\n"), false) << true
+        << QStringLiteral("مرحبا بالعالم\n") << "utf-16le";
+    // Lines of one letter each are text, though every other byte is a line
+    // feed.
+    QTest::newRow("letters on lines of their own")
+        << QByteArray("a\nb\nc\nd\ne\n") << true << QStringLiteral("a\nb\nc\nd\ne\n") << "utf-8";
     // Never UTF-8 of what is plainly UTF-16, nor UTF-16 of a UTF-8 text.
     QTest::newRow("utf-16 without mark, control characters")
         << encoded(QStringConverter::Utf16LE, QStringLiteral("Plain \x01 text"), false) << false << QString()
@@ -484,7 +513,7 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
         << QString();
 }
 
-void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
+void TextDocumentTest::readsWithEncodingDetectionAndSavesInIt()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readable);
@@ -512,18 +541,17 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
     QCOMPARE(describe(document.reading()), reading);
     QCOMPARE(document.documentState(), Document::State(Document::normal));
 
-    // Saved as UTF-8 without a mark, line ends untouched, stray bytes as
-    // they were; a UTF-16 or UTF-32 file holding bad units as it was.
+    // Saved as the editor holds it, the text gives the file's bytes: in
+    // its encoding, with its mark, stray bytes and bad units as they were,
+    // and its line ends, but for those the reading says a save changes.
+    const TextReading read = document.reading();
     RecordingDelegate delegate;
-    delegate.textToSave = *document.text();
+    delegate.textToSave = TextDecoding::textForEditing(*document.text(), read);
     document.setDelegate(&delegate);
     QVERIFY(save(document));
-    const TextReading &read = document.reading();
-    const QByteArray afterMark = read.byteOrderMark ? bytes.sliced(3) : bytes;
-    QCOMPARE(fileContents(path),
-             read.isWrittenInItsEncoding()                                  ? bytes
-                 : read.encoding == TextEncoding::utf8 && read.holdsBytes() ? afterMark
-                                                                            : TextDecoding::textForOtherPrograms(text).toUtf8());
+    if (!read.changesLineEnds())
+        QCOMPARE(fileContents(path), bytes);
+    QCOMPARE(document.reading(), read);
 }
 
 void TextDocumentTest::loadsOnlyValidUTF8Bytes()
@@ -553,8 +581,28 @@ void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem_data()
     // Lines that end with CR alone but one: CR is the file's line end.
     QTest::newRow("carriage returns alone and a windows line end") << QByteArray("a\rb\r\nc\r") << "a\nb\nc\n"
                                                                    << "cr, 1 windows" << QByteArray("a\rb\rc\rtyped\r");
+    // CR LF is kept, and given to each line typed.
     QTest::newRow("windows line ends") << QByteArray("a\r\nb\r\n") << "a\nb\n"
-                                       << "lf, 2 windows" << QByteArray("a\nb\ntyped\n");
+                                       << "crlf" << QByteArray("a\r\nb\r\ntyped\r\n");
+    // Lines of mixed ends take the line end most of them have.
+    QTest::newRow("windows line ends and one line feed alone")
+        << QByteArray("a\r\nb\nc\r\n") << "a\nb\nc\n"
+        << "crlf, 1 lone lf" << QByteArray("a\r\nb\r\nc\r\ntyped\r\n");
+    QTest::newRow("line feeds and one windows line end") << QByteArray("a\nb\r\nc\n") << "a\nb\nc\n"
+                                                         << "lf, 1 windows" << QByteArray("a\nb\nc\ntyped\n");
+    QTest::newRow("windows line ends and a carriage return alone")
+        << QByteArray("a\rb\r\nc\r\n") << "a" + cr + "b\nc\n"
+        << "crlf, 1 held" << QByteArray("a\rb\r\nc\r\ntyped\r\n");
+    QTest::newRow("utf-16, windows line ends")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("é\r\nb\r\n")) << "é\nb\n"
+        << "crlf" << encoded(QStringConverter::Utf16LE, QStringLiteral("é\r\nb\r\ntyped\r\n"));
+    QTest::newRow("utf-32 big-endian, windows line ends")
+        << encoded(QStringConverter::Utf32BE, QStringLiteral("é\r\nb")) << "é\nb"
+        << "crlf" << encoded(QStringConverter::Utf32BE, QStringLiteral("é\r\nbtyped\r\n"));
+    QTest::newRow("windows latin-1, windows line ends") << QByteArray("caf\xE9\r\nna\xEFve\r\n") << "café\nnaïve\n"
+                                                        << "crlf" << QByteArray("caf\xE9\r\nna\xEFve\r\ntyped\r\n");
+    QTest::newRow("utf-8 with mark, windows line ends") << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\n") << "é\n"
+                                                        << "crlf" << QByteArray("\xEF\xBB\xBF\xC3\xA9\r\ntyped\r\n");
     QTest::newRow("a carriage return alone before a windows line end")
         << QByteArray("a\r\r\nb\n") << "a" + cr + "\nb\n"
         << "lf, 1 windows, 1 held" << QByteArray("a\r\nb\ntyped\n");
@@ -569,18 +617,19 @@ void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem_data()
     QTest::newRow("utf-16 holding the character for a carriage return")
         << encoded(QStringConverter::Utf16LE, QStringLiteral("\uEF7F a\rb\n"))
         << QStringLiteral("\uEFEE\uEFBD\uEFBF a") + cr + "b\n"
-        << "lf, 1 held" << QByteArray("\xEE\xBD\xBF a\rb\ntyped\n");
+        << "lf, 1 held" << encoded(QStringConverter::Utf16LE, QStringLiteral("\uEF7F a\rb\ntyped\n"));
     QTest::newRow("utf-16, carriage returns alone")
         << encoded(QStringConverter::Utf16LE, QStringLiteral("é\rb\r")) << "é\nb\n"
-        << "cr" << QByteArray("\xC3\xA9\rb\rtyped\r");
+        << "cr" << encoded(QStringConverter::Utf16LE, QStringLiteral("é\rb\rtyped\r"));
     QTest::newRow("no line end") << QByteArray("a") << "a"
                                  << "lf" << QByteArray("atyped\n");
 }
 
 // The text to edit has LF at every line end; a save writes the file's own
-// line end there (CR alone where its lines end so), and a carriage return
-// that ends no line in a file of LF line ends stays a character of the
-// text, written back as CR. Only CR LF becomes LF.
+// line end there (CR alone or CR LF where most of its lines end so), and a
+// carriage return that ends no line in a file of LF or CR LF line ends
+// stays a character of the text, written back as CR. Only a line end that
+// is not the file's own changes.
 void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem()
 {
     QFETCH(QByteArray, bytes);
@@ -591,19 +640,21 @@ void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem()
     QVERIFY(fixture.opened);
     TextDocument &document = *fixture.document;
     const TextReading &reading = document.reading();
-    QString described = reading.lineEnd == TextReading::LineEnd::carriageReturn ? "cr" : "lf";
+    QString described = reading.lineEnd == TextReading::LineEnd::carriageReturn ? "cr"
+        : reading.lineEnd == TextReading::LineEnd::carriageReturnLineFeed       ? "crlf"
+                                                                                : "lf";
     for (const auto &[count, name] :
-         {std::pair{reading.windowsLineEnds, "windows"}, std::pair{reading.heldCarriageReturns, "held"},
-          std::pair{reading.carriageReturnsAsLineFeeds, "as lf"}})
+         {std::pair{reading.windowsLineEnds, "windows"}, std::pair{reading.loneLineFeeds, "lone lf"},
+          std::pair{reading.heldCarriageReturns, "held"}, std::pair{reading.carriageReturnsAsLineFeeds, "as lf"}})
         if (count > 0)
             described += QStringLiteral(", %1 %2").arg(count).arg(QLatin1String(name));
     QCOMPARE(described, lineEnds);
     const QString text = TextDecoding::textForEditing(*document.text(), reading);
     QCOMPARE(text, editing);
     QCOMPARE(TextDecoding::textForEditing(text, reading), text);
-    // Saved as it is, a UTF-8 file keeps every byte, unless the reading
-    // says a save changes its line ends.
-    if (reading.encoding == TextEncoding::utf8 && !reading.changesLineEnds()) {
+    // Saved as it is, a file keeps every byte, unless the reading says a
+    // save changes its line ends.
+    if (!reading.changesLineEnds()) {
         fixture.delegate.textToSave = text;
         QVERIFY(save(document));
         QCOMPARE(fileContents(fixture.path), bytes);
@@ -611,6 +662,44 @@ void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem()
     fixture.delegate.textToSave = text + QStringLiteral("typed\n");
     QVERIFY(save(document));
     QCOMPARE(fileContents(fixture.path), saved);
+}
+
+void TextDocumentTest::windowsLatin1IsKeptWhileTheTextFits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("letters it has") << QStringLiteral("€ “ü” Ÿ") << QByteArray("caf\xE9\r\n\x80 \x93\xFC\x94 \x9F");
+    QTest::newRow("a letter of another script") << QStringLiteral("中") << QStringLiteral("café\r\n中").toUtf8();
+    QTest::newRow("an emoji") << QStringLiteral("😀") << QStringLiteral("café\r\n😀").toUtf8();
+    // Bytes no Windows Latin-1 text holds: the file could not be read again.
+    QTest::newRow("a control character") << QStringLiteral("\x01") << QByteArray("caf\xC3\xA9\r\n\x01");
+    QTest::newRow("a C1 control, which the code page lacks")
+        << QStringLiteral("\u0081") << QByteArray("caf\xC3\xA9\r\n\xC2\x81");
+}
+
+// A Windows Latin-1 file is written in Windows Latin-1 again, its line
+// ends kept, while the text holds only characters it has; a character it
+// has not makes the save write UTF-8 (never "?" for it), and the document
+// is UTF-8 from then on.
+void TextDocumentTest::windowsLatin1IsKeptWhileTheTextFits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, saved);
+    OpenedDocument fixture(QByteArray("caf\xE9\r\n"));
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    QCOMPARE(document.reading().encoding, TextEncoding::windowsLatin1);
+    const QString text = QStringLiteral("café\n") + typed;
+    const std::optional<char32_t> lacked = TextDecoding::characterTheEncodingLacks(text, document.reading());
+    QCOMPARE(lacked.has_value(), saved.contains("\xC3\xA9"));
+    fixture.delegate.textToSave = text;
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(fixture.path), saved);
+    QCOMPARE(document.reading().encoding, lacked ? TextEncoding::utf8 : TextEncoding::windowsLatin1);
+    // The character taken out again: the file stays as it is now.
+    fixture.delegate.textToSave = QStringLiteral("café\n");
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(fixture.path), lacked ? QByteArray("caf\xC3\xA9\r\n") : QByteArray("caf\xE9\r\n"));
 }
 
 void TextDocumentTest::unitsThatAreNotTextAreWrittenBack_data()
@@ -649,8 +738,8 @@ void TextDocumentTest::unitsThatAreNotTextAreWrittenBack_data()
     QTest::newRow("lines ending in carriage returns")
         << le(u"a\rb\r\xD800") << "a\nb\n" + highD800 << "a\nb\nc\n" + highD800 << le(u"a\rb\rc\r\xD800");
     QTest::newRow("windows line ends") << le(u"a\r\n\xD800\r\n") << "a\n" + highD800 + "\n"
-                                       << "a\n" + highD800 + "\n"
-                                       << le(u"a\n\xD800\n");
+                                       << "a\n" + highD800 + "\nb\n"
+                                       << le(u"a\r\n\xD800\r\nb\r\n");
     // UTF-32 writes a character as one unit, and a unit above U+10FFFF
     // back from the seven bytes it is held as.
     const auto le32 = [](std::u32string_view units) { return utf32File(QStringConverter::Utf32LE, units); };
@@ -692,8 +781,7 @@ void TextDocumentTest::unitsThatAreNotTextAreWrittenBack_data()
 
 // A UTF-16 or UTF-32 file holding units that are not text is written in
 // its encoding again, each of them back as it was: the text as read gives
-// the file's bytes (but for CR LF, which becomes LF), and an edit changes
-// only its own.
+// the file's bytes, and an edit changes only its own.
 void TextDocumentTest::unitsThatAreNotTextAreWrittenBack()
 {
     QFETCH(QByteArray, file);
@@ -703,8 +791,7 @@ void TextDocumentTest::unitsThatAreNotTextAreWrittenBack()
     const std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(file);
     QVERIFY(decoded);
     const TextReading &reading = decoded->reading;
-    QVERIFY(reading.isWrittenInItsEncoding());
-    QVERIFY(reading.holdsBytes());
+    QVERIFY(reading.holdsBadUnits());
     const QString text = TextDecoding::textForEditing(decoded->text, reading);
     QCOMPARE(text, shown);
     if (!reading.changesLineEnds())
@@ -730,7 +817,9 @@ void TextDocumentTest::paragraphSeparatorsAreHeldAsTheirBytes_data()
     QTest::newRow("utf-32") << utf32File(QStringConverter::Utf32BE,
                                          U"a\x2029"
                                          U"b")
-                            << QStringLiteral("xa\u2029by").toUtf8();
+                            << utf32File(QStringConverter::Utf32BE,
+                                         U"xa\x2029"
+                                         U"by");
 }
 
 // The text document takes a paragraph separator for the end of one of its
@@ -751,11 +840,10 @@ void TextDocumentTest::paragraphSeparatorsAreHeldAsTheirBytes()
     QVERIFY(save(document));
     QCOMPARE(fileContents(fixture.path), saved);
     QCOMPARE(fixture.delegate.textToSave, *document.text());
-    // The edits undone: the file as it was (but for its encoding).
+    // The edits undone: the file as it was.
     fixture.delegate.textToSave = text;
     QVERIFY(save(document));
-    QCOMPARE(fileContents(fixture.path),
-             document.reading().isWrittenInItsEncoding() ? file : saved.sliced(1, saved.size() - 2));
+    QCOMPARE(fileContents(fixture.path), file);
 }
 
 void TextDocumentTest::namesFromTheFileURL_data()

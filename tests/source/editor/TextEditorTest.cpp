@@ -320,12 +320,13 @@ void TextEditorTest::windowsLineEndsOpenWithoutAChange()
     QVERIFY(!editor.view->document()->hasUnsavedChanges());
     editor.clock.advance(10000);
     QCOMPARE(fileContents(editor.path("Windows.md")), QByteArray("one\r\ntwo\r\n"));
-    // The first edit writes LF line ends.
+    // An edit keeps them, a new line too.
     editor.edit();
     QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(editor.text(), "x");
+    QTest::keyClick(editor.text(), Qt::Key_Return);
     editor.clock.advance(3000);
-    QVERIFY(editor.waitForFile("one\ntwo\nx"));
+    QVERIFY(editor.waitForFile("one\r\ntwo\r\nx\r\n"));
 }
 
 // The text document would take a file's paragraph separators for the ends

@@ -38,6 +38,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -319,6 +320,15 @@ bool typeAtTheEnd(TextView *textView, const QString &text)
     textView->moveCursor(QTextCursor::End);
     QTest::keyClicks(textView, text);
     return true;
+}
+
+// Commits the text as an input method does: letters of any script, which
+// no key of the test's keyboard gives.
+void commitText(QWidget *widget, const QString &text)
+{
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(widget, &commit);
 }
 
 // Saves the editor's document now (as after a pause in typing) and waits
@@ -828,7 +838,10 @@ private Q_SLOTS:
     void lineEndsAreKeptAsTheFileHasThem();
     void typingIntoAFileHoldingBytesKeepsEveryOtherByte_data();
     void typingIntoAFileHoldingBytesKeepsEveryOtherByte();
-    void fileInUTF16WithoutAMarkIsSavedWholeInUTF8();
+    void fileInUTF16WithoutAMarkIsSavedInUTF16();
+    void characterWindowsLatin1HasNotIsToldBeforeASaveWritesUTF8();
+    void fileSharedWithAProgramWritingUTF16TakesTurns_data();
+    void fileSharedWithAProgramWritingUTF16TakesTurns();
     void copiedBytesOfTheFileLeaveAsWhatTheySpell_data();
     void copiedBytesOfTheFileLeaveAsWhatTheySpell();
     void readOnlyFileIsToldWhenItOpens();
@@ -1543,7 +1556,7 @@ void AppShellTest::unchangedVersionIsCopiedWithItsBytes()
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
     QVERIFY(bar);
     QCOMPARE(bar->title(), QStringLiteral("Windows line ends!"));
-    QCOMPARE(fileContents(path), QByteArray("One\ntwo\nthree\n"));
+    QCOMPARE(fileContents(path), QByteArray("One\r\ntwo\r\nthree\r\n"));
     app.quit();
 }
 
@@ -3430,29 +3443,56 @@ void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("promised"); // what the message says a save writes
     QTest::addColumn<QByteArray>("saved");
     const QByteArray stray("Caf\xC3\xA9 cr\xC3\xA8me \xFF br\xC3\xBBl\xC3\xA9"
                            "e\n");
     QTest::newRow("utf-8 with a stray byte") << stray << "Not all UTF-8!"
-                                             << "“Notes.md” is UTF-8 but for one byte that is not" << stray + "Typed.";
-    QTest::newRow("windows latin-1") << QByteArray("Caf\xE9 cr\xE8me \x93"
-                                                   "br\xFBl\xE9"
-                                                   "e\x94\n")
-                                     << "Read as Windows Latin-1!"
-                                     << "“Notes.md” is not UTF-8: it was read as Windows Latin-1."
-                                     << QStringLiteral("Café crème “brûlée”\nTyped.").toUtf8();
+                                             << "“Notes.md” is UTF-8 but for one byte that is not"
+                                             << "Saving writes UTF-8" << stray + "Typed.";
+    const QByteArray latin1("Caf\xE9 cr\xE8me \x93"
+                            "br\xFBl\xE9"
+                            "e\x94\n");
+    QTest::newRow("windows latin-1") << latin1 << "Read as Windows Latin-1!"
+                                     << "“Notes.md” is not UTF-8: it was read as Windows Latin-1"
+                                     << "saving writes Windows Latin-1 again" << latin1 + "Typed.";
+    const QString text = QStringLiteral("Café crème “brûlée”\n");
+    const auto in = [](QStringConverter::Encoding encoding, const QString &text, bool mark) {
+        return QByteArray(
+            QStringEncoder(encoding, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default)
+                .encode(text));
+    };
+    QTest::newRow("utf-8 with a mark") << in(QStringConverter::Utf8, text, true) << "Byte-order mark!"
+                                       << "“Notes.md” is UTF-8 and begins with a byte-order mark"
+                                       << "which saving keeps" << in(QStringConverter::Utf8, text + "Typed.", true);
+    QTest::newRow("utf-16 with a mark") << in(QStringConverter::Utf16LE, text, true)
+                                        << "Read as UTF-16 (little-endian)!"
+                                        << "“Notes.md” is not UTF-8: it was read as UTF-16 (little-endian)"
+                                        << "saving writes UTF-16 (little-endian) again, with its byte-order mark"
+                                        << in(QStringConverter::Utf16LE, text + "Typed.", true);
+    QTest::newRow("utf-16 big-endian without a mark")
+        << in(QStringConverter::Utf16BE, text, false) << "Read as UTF-16 (big-endian)!"
+        << "“Notes.md” is not UTF-8: it was read as UTF-16 (big-endian)"
+        << "It begins with no byte-order mark, and saving adds none"
+        << in(QStringConverter::Utf16BE, text + "Typed.", false);
+    QTest::newRow("utf-32 with a mark") << in(QStringConverter::Utf32BE, text, true) << "Read as UTF-32 (big-endian)!"
+                                        << "“Notes.md” is not UTF-8: it was read as UTF-32 (big-endian)"
+                                        << "saving writes UTF-32 (big-endian) again"
+                                        << in(QStringConverter::Utf32BE, text + "Typed.", true);
 }
 
 // A file that is not plain UTF-8 says so in its window before anything is
 // saved: how it was read and what a save writes. Typed into elsewhere and
 // saved, what the writer did not touch keeps its bytes: a stray byte of a
-// UTF-8 file and every accented letter around it; a Windows Latin-1 file
-// is written as UTF-8, as the bar said.
+// UTF-8 file and every accented letter around it; a file in another
+// encoding is written in it again, with its byte-order mark when it had
+// one, as the bar said.
 void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, title);
     QFETCH(QString, told);
+    QFETCH(QString, promised);
     QFETCH(QByteArray, saved);
     ManualAutosave autosave;
     App app;
@@ -3462,7 +3502,7 @@ void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes()
     QVERIFY(bar);
     QCOMPARE(bar->title(), title);
     QVERIFY2(bar->message().startsWith(told), qPrintable(bar->message()));
-    QVERIFY2(bar->message().contains(QStringLiteral("Saving writes UTF-8")), qPrintable(bar->message()));
+    QVERIFY2(bar->message().contains(promised), qPrintable(bar->message()));
     if (QTest::currentDataTag() == QByteArrayView("utf-8 with a stray byte"))
         takeScreenshot(QStringLiteral("stray-byte-notice"));
     QCOMPARE(fileContents(path), bytes);
@@ -3500,16 +3540,29 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem_data()
     QTest::newRow("windows line ends")
         << QByteArray("one\r\ntwo\r\n") << "one\ntwo\n"
         << "Windows line ends!"
-        << "“Notes.md” ends 2 lines with CR LF, as Windows does. Saving writes LF line ends: the first save after you "
-           "edit changes those 2 line ends."
-        << QByteArray("one\ntwo\nTyped.\nMore");
+        << "“Notes.md” ends its lines with CR LF, as Windows does. Saving keeps them, and ends each line you add with "
+           "CR LF too."
+        << QByteArray("one\r\ntwo\r\nTyped.\r\nMore");
+    QTest::newRow("windows line ends and one line feed alone")
+        << QByteArray("one\r\ntwo\nthree\r\n") << "one\ntwo\nthree\n"
+        << "Mixed line ends!"
+        << "“Notes.md” ends its lines with CR LF, as Windows does, and one with LF alone. Saving keeps CR LF and "
+           "writes it there too: the first save after you edit changes that line end."
+        << QByteArray("one\r\ntwo\r\nthree\r\nTyped.\r\nMore");
+    QTest::newRow("line feeds and windows line ends")
+        << QByteArray("one\ntwo\r\nthree\nfour\r\nfive\n") << "one\ntwo\nthree\nfour\nfive\n"
+        << "Mixed line ends!"
+        << "“Notes.md” ends its lines with LF, and 2 with CR LF, as Windows does. Saving writes LF there: the first "
+           "save after you edit changes those 2 line ends."
+        << QByteArray("one\ntwo\nthree\nfour\nfive\nTyped.\nMore");
 }
 
 // A file's line ends are kept as it has them. Its lines ending in a
 // carriage return alone show as lines, and typing and saving writes CR at
 // each line end, the new one included; carriage returns alone among LF line
-// ends stay in the text, each a box, and are written back as they were.
-// Only CR LF line ends become LF, which the window says before anything is
+// ends stay in the text, each a box, and are written back as they were;
+// CR LF line ends are kept as CR LF. Only line ends other than those of
+// most lines become theirs, which the window says before anything is
 // written, as it says how the file was read. The recovery copy and the
 // versions hold the same bytes as the file.
 void AppShellTest::lineEndsAreKeptAsTheFileHasThem()
@@ -3560,13 +3613,13 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
         << QByteArray("# Notes\n\nEdit line here.\n\nAn em dash \xE2\x80\x94 here, and caf\xE9 and \xE8 there.\n\n"
                       "last line\n")
         << "“Notes.md” is UTF-8 but for 2 bytes that are not";
-    // A save leaves a UTF-8 file's mark out, as it does in a file that
-    // holds no bytes.
+    // A save keeps a UTF-8 file's mark, as it does in a file that holds no
+    // bytes.
     QTest::newRow("utf-8 with a mark and a stray byte")
         << QByteArray("\xEF\xBB\xBF# Notes\n\nEdit line here.\n\nA stray \xFF byte, caf\xC3\xA9.\n")
         << "“Notes.md” is UTF-8 but for one byte that is not, shown as a box. Saving writes UTF-8 and puts that byte "
            "back as it was: what you do not change keeps its bytes. It begins with a byte-order mark, which saving "
-           "leaves out: the first save writes the file without it.";
+           "keeps.";
     // Characters of its own like those that stand for bytes.
     QTest::newRow("a stray byte and a private-use character")
         << QByteArray("# Icons\n\nEdit line \xEE\xBE\x80 here.\n\nA stray \xFF byte, \xEE\xBF\xBF.\n")
@@ -3609,8 +3662,7 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
 // A file whose text holds bytes (stray ones, carriage returns alone) keeps
 // every byte outside what the writer typed, its UTF-8 letters and the
 // characters of its own that look like the app's byte marks included;
-// undone, the typing leaves the file as it was, but for a UTF-8 file's
-// mark, which every save leaves out.
+// undone, the typing leaves the file as it was.
 void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
 {
     QFETCH(QByteArray, bytes);
@@ -3635,15 +3687,14 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
     if (QTest::currentDataTag() == QByteArrayView("utf-16 with two lone surrogates"))
         takeScreenshot(QStringLiteral("utf16-bad-units-of-one-kind-notice"));
 
-    // The typing in the file's own encoding; a UTF-8 file's mark left out.
+    // The typing in the file's own encoding.
     const QStringConverter::Encoding encoding = bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4))
         ? QStringConverter::Utf32LE
         : bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
         : bytes.startsWith("\xFE\xFF") ? QStringConverter::Utf16BE
                                        : QStringConverter::Utf8;
     const auto inFile = [encoding](const QString &text) { return QByteArray(QStringEncoder(encoding).encode(text)); };
-    const QByteArray kept = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
-    QByteArray typed = kept;
+    QByteArray typed = bytes;
     typed.insert(typed.indexOf(inFile(QStringLiteral("here."))) + inFile(QStringLiteral("here.")).size(),
                  inFile(QStringLiteral(" word")));
     autosave.advance();
@@ -3653,14 +3704,14 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
         QTest::keyClick(textView, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!textView->document()->isUndoAvailable());
     autosave.advance();
-    QTRY_COMPARE(fileContents(path), kept);
+    QTRY_COMPARE(fileContents(path), bytes);
     app.quit();
 }
 
 // A UTF-16 file without a byte-order mark is read as UTF-16, and says so;
-// the first save writes the whole text in UTF-8, never UTF-8 typing among
-// its UTF-16 units.
-void AppShellTest::fileInUTF16WithoutAMarkIsSavedWholeInUTF8()
+// a save writes UTF-16 without a mark again, never UTF-8 typing among its
+// UTF-16 units.
+void AppShellTest::fileInUTF16WithoutAMarkIsSavedInUTF16()
 {
     ManualAutosave autosave;
     App app;
@@ -3676,7 +3727,96 @@ void AppShellTest::fileInUTF16WithoutAMarkIsSavedWholeInUTF8()
     QCOMPARE(textView->text(), QStringLiteral("Plain ascii text, café.\n"));
     QVERIFY(typeAtTheEnd(textView, QStringLiteral("Typed.")));
     autosave.advance();
-    QTRY_COMPARE(fileContents(path), QByteArray("Plain ascii text, caf\xC3\xA9.\nTyped."));
+    QTRY_COMPARE(fileContents(path),
+                 QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(u"Plain ascii text, café.\nTyped.")));
+    app.quit();
+}
+
+// A Windows Latin-1 file keeps its encoding while its text fits: once the
+// writer types a character that Windows Latin-1 has not, the bar says that
+// saving writes UTF-8 before any byte of the file changes; taken out again
+// before the save, the file stays Windows Latin-1. Never a "?" for the
+// character.
+void AppShellTest::characterWindowsLatin1HasNotIsToldBeforeASaveWritesUTF8()
+{
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    const QByteArray bytes("Caf\xE9 cr\xE8me\r\n");
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Read as Windows Latin-1!"));
+    TextView *textView = app.editor()->textView();
+
+    QVERIFY(typeAtTheEnd(textView, QString()));
+    commitText(textView, QStringLiteral("中"));
+    QTRY_COMPARE(bar->title(), QStringLiteral("Saving writes UTF-8!"));
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->message(),
+             QStringLiteral("“Notes.md” was read as Windows Latin-1, which has no “中” (U+4E2D) that the text now "
+                            "holds. Saving writes the whole file in UTF-8 from now on, which programs that expect "
+                            "Windows Latin-1 may not read."));
+    takeScreenshot(QStringLiteral("latin1-lacks-a-character-notice"));
+    QCOMPARE(fileContents(path), bytes);
+    QTest::keyClick(textView, Qt::Key_Backspace);
+    QTRY_COMPARE(bar->title(), QStringLiteral("Read as Windows Latin-1!"));
+    commitText(textView, QStringLiteral("ü"));
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), QByteArray("Caf\xE9 cr\xE8me\r\n\xFC"));
+
+    commitText(textView, QStringLiteral("中"));
+    QTRY_COMPARE(bar->title(), QStringLiteral("Saving writes UTF-8!"));
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), QStringLiteral("Café crème\r\nü中").toUtf8());
+    // The file is UTF-8 from then on, the character taken out again too.
+    QTest::keyClick(textView, Qt::Key_Backspace);
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), QStringLiteral("Café crème\r\nü").toUtf8());
+    app.quit();
+}
+
+void AppShellTest::fileSharedWithAProgramWritingUTF16TakesTurns_data()
+{
+    QTest::addColumn<bool>("mark");
+    QTest::newRow("with a byte-order mark") << true;
+    QTest::newRow("without a mark") << false;
+}
+
+// A program that writes UTF-16 (a Windows editor) and the writer take
+// turns at one file: the app's save keeps UTF-16, its mark and its CR LF
+// line ends, so the other program's next write is read as it was, and the
+// window shows it; the next save keeps them again.
+void AppShellTest::fileSharedWithAProgramWritingUTF16TakesTurns()
+{
+    QFETCH(bool, mark);
+    const auto utf16 = [mark](const QString &text) {
+        return QByteArray(QStringEncoder(QStringConverter::Utf16LE,
+                                         mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default)
+                              .encode(text));
+    };
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), utf16(QStringLiteral("Привет, мир!\r\nВторая строка\r\n"))));
+    TextView *textView = app.editor()->textView();
+    QCOMPARE(textView->text(), QStringLiteral("Привет, мир!\nВторая строка\n"));
+    QVERIFY(typeAtTheEnd(textView, QString()));
+    commitText(textView, QStringLiteral("Я"));
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), utf16(QStringLiteral("Привет, мир!\r\nВторая строка\r\nЯ")));
+
+    // The other program's turn.
+    writeFileContents(path, utf16(QStringLiteral("Привет, мир!\r\nВторая строка\r\nЯ и ты\r\n")));
+    QTRY_COMPARE(textView->text(), QStringLiteral("Привет, мир!\nВторая строка\nЯ и ты\n"));
+    QVERIFY(!visibleAlert(app.root()));
+    QVERIFY(!app.editor()->document()->hasUnsavedChanges());
+
+    QVERIFY(typeAtTheEnd(textView, QString()));
+    commitText(textView, QStringLiteral("Ок"));
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), utf16(QStringLiteral("Привет, мир!\r\nВторая строка\r\nЯ и ты\r\nОк")));
+    QVERIFY(!visibleAlert(app.root()));
     app.quit();
 }
 

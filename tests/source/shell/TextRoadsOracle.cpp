@@ -727,9 +727,13 @@ QString Form::describe() const
         return QStringLiteral("the text for other programs");
     QString described = ownBytes ? QStringLiteral("the file's own bytes (%1)").arg(nameOf(encoding)) : nameOf(encoding);
     described += mark.isEmpty() ? QStringLiteral(", no mark") : QStringLiteral(", with its mark");
-    described += newLineEnd == '\r' ? QStringLiteral(", new lines end in CR") : QStringLiteral(", new lines end in LF");
+    described += newLineEnd == "\r" ? QStringLiteral(", new lines end in CR")
+        : newLineEnd == "\r\n"      ? QStringLiteral(", new lines end in CR LF")
+                                    : QStringLiteral(", new lines end in LF");
     if (windowsLineEndsChange)
         described += QStringLiteral(", CR LF changed");
+    if (loneLineFeedsChange)
+        described += QStringLiteral(", lone LFs changed");
     if (loneCarriageReturnsChange)
         described += QStringLiteral(", lone CRs changed");
     return described;
@@ -1063,6 +1067,13 @@ void renderCharacter(char32_t character, const Form &form, Pattern &pattern, boo
         possible = false;
 }
 
+// The file's line end, where the text has a line end of its own.
+void renderLineEnd(const Form &form, Pattern &pattern, bool &possible)
+{
+    for (const char character : form.newLineEnd)
+        renderCharacter(char32_t(character), form, pattern, possible);
+}
+
 void renderAtom(const Atom &atom, const Form &form, Pattern &pattern, bool &possible)
 {
     const bool text = form.kind == Form::Kind::text;
@@ -1072,7 +1083,7 @@ void renderAtom(const Atom &atom, const Form &form, Pattern &pattern, bool &poss
         else
             renderCharacter(*atom.character, form, pattern, possible);
     };
-    const auto newLine = [&] { renderCharacter(char32_t(form.newLineEnd), form, pattern, possible); };
+    const auto newLine = [&] { renderLineEnd(form, pattern, possible); };
     switch (atom.lineEnd) {
     case Atom::LineEnd::windowsCarriageReturn:
         if (text)
@@ -1088,7 +1099,7 @@ void renderAtom(const Atom &atom, const Form &form, Pattern &pattern, bool &poss
         return;
     case Atom::LineEnd::carriageReturnAlone:
         if (text)
-            pattern.literal(form.newLineEnd == '\r' || form.loneCarriageReturnsChange ? "\n" : "\r");
+            pattern.literal(form.newLineEnd == "\r" || form.loneCarriageReturnsChange ? "\n" : "\r");
         else if (form.loneCarriageReturnsChange)
             newLine();
         else
@@ -1097,6 +1108,8 @@ void renderAtom(const Atom &atom, const Form &form, Pattern &pattern, bool &poss
     case Atom::LineEnd::lineFeed:
         if (text)
             pattern.literal("\n");
+        else if (form.loneLineFeedsChange)
+            newLine();
         else
             own();
         return;
@@ -1126,7 +1139,7 @@ void renderInserted(const QString &truth, const Form &form, Pattern &pattern, bo
 {
     for (const char32_t character : truth.toUcs4()) {
         if (character == '\n' && form.kind == Form::Kind::bytes)
-            renderCharacter(char32_t(form.newLineEnd), form, pattern, possible);
+            renderLineEnd(form, pattern, possible);
         else
             renderCharacter(character, form, pattern, possible);
     }

@@ -13,9 +13,10 @@
 // An edit model follows the editor's text through typing, deleting,
 // pasting, undo and redo, as stretches of the text as opened and inserted
 // text. What a road writes must be, in one encoding throughout, the bytes
-// of every untouched stretch as they were (in the file's own encoding, or
-// the same text in UTF-8 where the file was in another), the inserted text
-// in that encoding, and only the line-end change the window announced.
+// of every untouched stretch as they were, in the file's own encoding and
+// line ends (the same text in UTF-8 only where the file's encoding has no
+// form for a character of it), the inserted text in that encoding, and
+// only the line-end change the window announced.
 
 #include <QByteArray>
 #include <QList>
@@ -100,10 +101,12 @@ struct Form {
     bool ownBytes = true;
     Encoding encoding = Encoding::utf8;
     QByteArray mark;
-    // The line end a new line gets, and whether the file's CR LF line ends
-    // and its carriage returns alone become that line end (as announced).
-    char newLineEnd = '\n';
+    // The line end a new line gets (the file's own: LF, CR or CR LF), and
+    // whether the file's CR LF line ends, its LF alone and its carriage
+    // returns alone become that line end (as announced).
+    QByteArray newLineEnd = "\n";
     bool windowsLineEndsChange = false;
+    bool loneLineFeedsChange = false;
     bool loneCarriageReturnsChange = false;
     QString describe() const;
 };

@@ -6,10 +6,11 @@
 // Return on its bottom line). After each edit a changed text must be a
 // changed document. Then every road from the editor's text to bytes
 // writes it (a save, an autosave, the recovery copy, a copy to the
-// clipboard, the version preview's Save, Quit), and each must write the file's
-// bytes with exactly the edits applied, or the same text in UTF-8 where
-// the file was in another encoding, with only the line-end change the
-// window announced; or the file is refused with a reason, where its bytes
+// clipboard, the version preview's Save, Quit), and each must write the
+// file's bytes with exactly the edits applied, in the file's encoding
+// (UTF-8 only for a Windows-1252 file whose text came to hold a character
+// that Windows-1252 has not), with only the line-end change the window
+// announced; or the file is refused with a reason, where its bytes
 // are no text (TextRoadsOracle.h says how this is known without the app's
 // own decoding).
 //
@@ -570,8 +571,10 @@ private:
         return checkBytes(model, road, fileContents(opened_.path));
     }
 
-    // The forms a road may write the text in: the file's own bytes (and a
-    // UTF-8 file's without its mark), or UTF-8; line ends as announced.
+    // The forms a road may write the text in: the file's own bytes, in its
+    // encoding, with its mark and its line ends but those the window
+    // announced would change; or, for a Windows-1252 file (whose text may
+    // come to hold a character that Windows-1252 has not), UTF-8.
     QList<Form> bytesForms() const
     {
         Form own;
@@ -585,24 +588,21 @@ private:
             windows += atom.lineEnd == Atom::LineEnd::windowsCarriageReturn ? 1 : 0;
             alone += atom.lineEnd == Atom::LineEnd::carriageReturnAlone ? 1 : 0;
         }
-        own.newLineEnd = lineFeeds == 0 && alone > windows ? '\r' : '\n';
-        // A file of another kind keeps every byte; a text's CR LF line ends
+        // The line end most lines have: CR alone where no line ends in LF
+        // alone, else CR LF where more lines end so than in LF alone.
+        own.newLineEnd = lineFeeds == 0 && alone > windows ? "\r" : windows > lineFeeds ? "\r\n" : "\n";
+        // A file of another kind keeps every byte; a text's other line ends
         // change as the window says.
         if (!opened_.file.binary) {
             own.windowsLineEndsChange = opened_.reading.windowsLineEnds > 0;
+            own.loneLineFeedsChange = opened_.reading.loneLineFeeds > 0;
             own.loneCarriageReturnsChange = opened_.reading.carriageReturnsAsLineFeeds > 0;
         }
         QList<Form> forms{own};
-        if (opened_.encoding == Encoding::utf8 && opened_.markLength > 0) {
-            Form withoutMark = own;
-            withoutMark.mark.clear();
-            forms << withoutMark;
-        }
-        if (!opened_.file.binary) {
+        if (!opened_.file.binary && opened_.encoding == Encoding::windows1252) {
             Form utf8 = own;
             utf8.ownBytes = false;
             utf8.encoding = Encoding::utf8;
-            utf8.mark.clear();
             forms << utf8;
         }
         return forms;

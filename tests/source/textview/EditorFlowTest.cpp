@@ -277,9 +277,9 @@ private slots:
         QCOMPARE(fileContents(document.path), original);
     }
 
-    // A document with CRLF line ends is shown and saved with LF; every
-    // other character stays.
-    void crlfDocumentsSaveWithLineFeeds()
+    // A document with CRLF line ends is shown with LF and saved with CRLF
+    // again; every other character stays.
+    void crlfDocumentsKeepTheirLineEnds()
     {
         TemporaryPreferenceStore preferences;
         TemporaryDataFolder data;
@@ -297,7 +297,7 @@ private slots:
         bool saved = false;
         editor.saveDocument([&](bool success) { saved = success; });
         QTRY_VERIFY(saved);
-        QCOMPARE(fileContents(path), QByteArray("# Title \xF0\x9F\x98\x80\n\nA\xC2\xA0line\nx"));
+        QCOMPARE(fileContents(path), QByteArray("# Title \xF0\x9F\x98\x80\r\n\r\nA\xC2\xA0line\r\nx"));
     }
 };
 
