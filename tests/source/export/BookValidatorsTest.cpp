@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -156,6 +157,7 @@ private slots:
     void epubOfScriptedDrawingsAndOddClassesPassesEpubcheck();
     void epubOfReferencesAndRightToLeftTextPassesEpubcheck();
     void epubOfDamagedTextPassesEpubcheck();
+    void epubOfEveryPictureKindPassesEpubcheck();
     void noncharactersPreviewAndExport();
     void docxOpensInOfficeSoftware();
     void docxTablesReadInOfficeSoftware();
@@ -181,6 +183,42 @@ void BookValidatorsTest::epubPassesEpubcheck()
     checkValidBook(book);
     const Run unzip = run("unzip", {"-t", book});
     QVERIFY2(unzip.exitCode == 0 && unzip.output.contains("No errors detected"), qPrintable(unzip.output));
+}
+
+// Pictures of the kinds a reading system need not show (WebP, TIFF, BMP)
+// go into the book as PNG pictures, which it shows, and one that cannot be
+// read is named in its place; epubcheck finds nothing.
+void BookValidatorsTest::epubOfEveryPictureKindPassesEpubcheck()
+{
+    requireTool("epubcheck");
+    QVERIFY2(QImageWriter::supportedImageFormats().contains("webp"),
+             "Qt writes no WebP: the image format plug-ins are missing (scripts/setup.sh installs them)");
+    TemporaryPreferenceStore store;
+    QTemporaryDir folder;
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (const char *name : {"shot.webp", "scan.tiff", "plain.bmp"})
+        QVERIFY(picture.save(folder.filePath(name)));
+    writeFileContents(folder.filePath("broken.webp"), "RIFF....WEBPVP8 not a picture");
+    const QString markdown = "# Pictures\n\n![A shot](shot.webp)\n\nA scan ![scan](scan.tiff), a plain "
+                             "![plain](plain.bmp) and a broken one ![broken](broken.webp).\n";
+    const EpubDocument document{markdown, "Pictures", folder.filePath("Pictures.md")};
+    EpubBookOptions options;
+    options.markdown = markdown;
+    options.resourceFolder = folder.path();
+    options.coverPath = folder.filePath("shot.webp");
+    const QString book = folder.filePath("Pictures.epub");
+    const std::optional<EpubPage> page = EpubBookMaker::pageFromMarkdown(document);
+    QVERIFY(page);
+    QVERIFY(EpubContainer::convertToEPUB(*page, options, book));
+    checkValidBook(book);
+
+    const Run list = run("unzip", {"-l", book});
+    QCOMPARE(list.output.count(QRegularExpression("OEBPS/[0-9a-f-]{36}\\.png")), 3);
+    QVERIFY2(list.output.contains("OEBPS/cover.png"), qPrintable(list.output));
+    const Run content = run("unzip", {"-p", book, "OEBPS/main.xhtml"});
+    QVERIFY2(content.output.contains("[Missing picture: broken.webp]"), qPrintable(content.output));
+    QCOMPARE(content.output.count("<img "), 3);
 }
 
 // A damaged text (a NUL and control characters from a terminal, in prose,
@@ -470,8 +508,16 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
     writeFileContents(pictures + "/lattice.svg",
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"60\">"
                       "<path d=\"M0 0 L120 60\" stroke=\"black\"/></svg>");
+    // A WebP picture, which Word before 2019 cannot show: the package holds
+    // it as a PNG.
+    QVERIFY2(QImageWriter::supportedImageFormats().contains("webp"),
+             "Qt writes no WebP: the image format plug-ins are missing (scripts/setup.sh installs them)");
+    QImage shot(30, 20, QImage::Format_RGB32);
+    shot.fill(Qt::darkGreen);
+    QVERIFY(shot.save(pictures + "/shot.webp"));
     const OptionalError error = DocxPackage::convertToDOCX(
-        bookSampleText() + "\n![A drawn lattice](lattice.svg)\n", pictures, docx, settings);
+        bookSampleText() + "\n![A drawn lattice](lattice.svg)\n\n![A WebP shot](shot.webp)\n", pictures, docx,
+        settings);
     QVERIFY2(!error, error ? qPrintable(error->localizedDescription) : "");
 
     const Run unzip = run("unzip", {"-t", docx});
@@ -506,9 +552,12 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
     for (const char *words : {"The footnote text.", "a list inside the note", "[Missing picture: missing.png]",
                               "A missing picture", "A drawn lattice"})
         QVERIFY2(pageText.contains(QLatin1String(words)), qPrintable(QLatin1String(words) + "\n" + pageText));
-    // The two pictures and the drawing are shown (the formulas are objects
-    // of their own).
-    QCOMPARE(page.count(QRegularExpression("<img (?![^>]*name=\"Object)")), 3);
+    // The three pictures and the drawing are shown (the formulas are
+    // objects of their own), the WebP picture as a PNG.
+    QCOMPARE(page.count(QRegularExpression("<img (?![^>]*name=\"Object)")), 4);
+    const Run media = run("unzip", {"-l", docx});
+    QCOMPARE(media.output.count(QRegularExpression("word/media/[0-9a-f-]{36}\\.png")), 3);
+    QVERIFY2(!media.output.contains(".webp"), qPrintable(media.output));
     // The footer holds the page-number field, centred.
     QVERIFY2(QRegularExpression("<div title=\"footer\"><p align=\"center\"[^>]*>\\s*<span[^>]*><sdfield type=PAGE")
                  .match(page)
