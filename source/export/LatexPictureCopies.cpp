@@ -1,6 +1,11 @@
 #include "export/LatexPictureCopies.h"
 
+#include "export/DocxPictures.h"
+#include "markdown/MarkdownParse.h"
+
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPageSize>
@@ -10,17 +15,16 @@
 
 namespace {
 
-bool isSvg(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("svg") || suffix == QLatin1String("svgz");
-}
+// Largest picture that is read.
+constexpr qint64 pictureSizeLimit = qint64(64) << 20;
 
 // The drawing as a one-page PDF of its own size, a CSS pixel to three
 // quarters of a point.
-bool drawSvg(const QString &path, const QString &target)
+bool drawSvg(const QByteArray &svg, const QString &target)
 {
-    QSvgRenderer renderer(path);
+    if (!DocxPictures::drawingHoldsOnlyItsOwnPictures(svg))
+        return false;
+    QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return false;
     QSizeF size = renderer.defaultSize();
@@ -40,19 +44,94 @@ bool drawSvg(const QString &path, const QString &target)
     return painter.end();
 }
 
-bool convertImage(const QString &path, const QString &target)
+bool writeBytes(const QByteArray &bytes, const QString &target)
 {
-    QImageReader reader(path);
+    QFile file(target);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// What pdflatex is given of a picture: its own bytes where it reads them
+// as they are, else drawn again.
+enum class Kind { png, jpeg, pdf, eps, svg, other };
+
+Kind kindOf(const QByteArray &bytes, const QString &path)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return Kind::png;
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return Kind::jpeg;
+    if (bytes.startsWith("%PDF-"))
+        return Kind::pdf;
+    if (bytes.startsWith("%!PS-Adobe"))
+        return Kind::eps;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz"))
+        return Kind::svg;
+    return Kind::other;
+}
+
+QString extensionOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::jpeg:
+        return QStringLiteral("jpg");
+    case Kind::pdf:
+    case Kind::svg:
+        return QStringLiteral("pdf");
+    case Kind::eps:
+        return QStringLiteral("eps");
+    case Kind::png:
+    case Kind::other:
+        break;
+    }
+    return QStringLiteral("png");
+}
+
+// Writes the copy pdflatex reads; false when the picture cannot be read:
+// pdflatex stops at a PNG it cannot decode, so a PNG must decode whole.
+bool writeCopy(Kind kind, const QByteArray &bytes, const QString &target)
+{
+    if (kind == Kind::svg)
+        return drawSvg(bytes, target);
+    if (kind == Kind::pdf || kind == Kind::eps)
+        return writeBytes(bytes, target);
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
+    if (kind == Kind::jpeg && !turned)
+        return reader.canRead() && writeBytes(bytes, target);
     const QImage image = reader.read();
-    return !image.isNull() && image.save(target, "PNG");
+    if (image.isNull())
+        return false;
+    if (kind == Kind::png && !turned)
+        return writeBytes(bytes, target);
+    return image.save(target, kind == Kind::jpeg ? "JPEG" : "PNG", kind == Kind::jpeg ? 95 : -1);
 }
 
 } // namespace
 
-LatexPictureCopies::LatexPictureCopies(const QString &exportFolder)
-    : folder_(QDir(exportFolder).filePath(QStringLiteral("pictures")))
+LatexPictureCopies::LatexPictureCopies(const QString &texFolder, const QString &folderName)
+    : folderName_(folderName),
+      folder_(QDir(texFolder).filePath(folderName))
 {
+}
+
+QString LatexPictureCopies::folderNameFor(const QString &texFileName)
+{
+    QString stem = QFileInfo(texFileName).completeBaseName();
+    QString name;
+    for (const QChar c : stem) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("#%&~_^${}\\\"/").contains(c))
+            continue;
+        // One space at a time: TeX takes a second one as the end of a name.
+        if (c.isSpace() && (name.isEmpty() || name.endsWith(QLatin1Char(' '))))
+            continue;
+        name += c.isSpace() ? QChar(' ') : c;
+    }
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("pictures") : name + QStringLiteral(" pictures");
 }
 
 std::optional<QString> LatexPictureCopies::copyOf(const QString &path)
@@ -61,12 +140,14 @@ std::optional<QString> LatexPictureCopies::copyOf(const QString &path)
     if (known != made_.constEnd())
         return *known;
     std::optional<QString> copy;
-    if (QDir().mkpath(folder_)) {
-        const bool svg = isSvg(path);
-        const QString target = QDir(folder_).filePath(uniqueName(path, svg ? "pdf" : "png"));
+    const std::optional<QByteArray> bytes = MarkdownParse::fileBytes(path);
+    if (bytes && !bytes->isEmpty() && bytes->size() <= pictureSizeLimit && QDir().mkpath(folder_)) {
+        const Kind kind = kindOf(*bytes, path);
+        const QString name = uniqueName(path, extensionOf(kind));
+        const QString target = QDir(folder_).filePath(name);
         QFile::remove(target);
-        if (svg ? drawSvg(path, target) : convertImage(path, target))
-            copy = target;
+        if (writeCopy(kind, *bytes, target))
+            copy = folderName_ + QLatin1Char('/') + name;
         else
             QFile::remove(target);
     }

@@ -71,9 +71,9 @@ private Q_SLOTS:
         const auto latex =
             TextExports::writeLatex(QString::fromUtf8(fileContents(sample())), sample(), folder.path(), "Rich Sample");
         QVERIFY(latex.path);
-        // Typeset where the document's pictures are.
+        // Typeset beside its copies of the document's pictures.
         QProcess tex;
-        tex.setWorkingDirectory(DIDUDUV_EXPORT_SAMPLES);
+        tex.setWorkingDirectory(folder.path());
         tex.start("pdflatex",
                   {"-halt-on-error", "-interaction=nonstopmode", "-output-directory", folder.path(), *latex.path});
         QVERIFY(tex.waitForFinished(300000));
@@ -98,12 +98,12 @@ private Q_SLOTS:
             TextExports::writeLatex("![Lattice](lattice.svg)\n\nA small one ![dot](lattice.svg \"dot\") in a line.\n",
                                     document, folder.path(), "Lattice Notes");
         QVERIFY(latex.path);
-        const QString copy = QDir(folder.path()).filePath("pictures/lattice.pdf");
+        const QString copy = QDir(folder.path()).filePath("Lattice Notes pictures/lattice.pdf");
         QVERIFY(QFileInfo(copy).size() > 0);
-        QVERIFY(QString::fromUtf8(fileContents(*latex.path)).contains("pictures/lattice.pdf"));
+        QVERIFY(QString::fromUtf8(fileContents(*latex.path)).contains("{Lattice Notes pictures/lattice.pdf}"));
 
         QProcess tex;
-        tex.setWorkingDirectory(documents.path());
+        tex.setWorkingDirectory(folder.path());
         tex.start("pdflatex",
                   {"-halt-on-error", "-interaction=nonstopmode", "-output-directory", folder.path(), *latex.path});
         QVERIFY(tex.waitForFinished(300000));
