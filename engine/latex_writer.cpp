@@ -941,10 +941,12 @@ void other_token(DString *out, const char *source, token *t, scratch_pad *pad) {
 // end at 16383 points: at about 2,600 columns of the body's typewriter
 // type. A line is counted in columns: a tab as many as it may stand for,
 // a character beyond ASCII as its widest stand-in ("U+" and six digits).
+// A piece of a word is narrower than the narrowest line a code block
+// stands in (an indented one on a slide).
 constexpr size_t LISTING_WIDEST_LINE = 2000;
 constexpr size_t LISTING_TAB_COLUMNS = 8;
 constexpr size_t LISTING_WIDEST_CHARACTER = 6;
-constexpr size_t CODE_WORD_PIECE = 64;
+constexpr size_t CODE_WORD_PIECE = 32;
 
 // A word of code, free to break after each piece where `pieces`.
 void print_code_word(DString *out, const char *word, size_t length, bool pieces) {
