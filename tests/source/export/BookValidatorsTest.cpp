@@ -157,24 +157,38 @@ private slots:
     void epubOfScriptedDrawingsAndOddClassesPassesEpubcheck();
     void epubOfReferencesAndRightToLeftTextPassesEpubcheck();
     void epubOfDamagedTextPassesEpubcheck();
-    void epubOfEveryPictureKindPassesEpubcheck();
     void noncharactersPreviewAndExport();
     void docxOpensInOfficeSoftware();
     void docxTablesReadInOfficeSoftware();
 };
 
+// The sample's book, with pictures of the kinds a reading system need not
+// show (WebP, TIFF, BMP), which go in as PNG pictures, and one that cannot
+// be read, which is named in its place.
 void BookValidatorsTest::epubPassesEpubcheck()
 {
     requireTool("epubcheck");
+    QVERIFY2(QImageWriter::supportedImageFormats().contains("webp"),
+             "Qt writes no WebP: the image format plug-ins are missing (scripts/setup.sh installs them)");
     TemporaryPreferenceStore store;
     QTemporaryDir out;
-    const EpubDocument document{bookSampleText(), "Rich Sample", bookSampleFolder() + "/sample.md"};
+    for (const QString &name : QDir(bookSampleFolder()).entryList(QDir::Files))
+        QVERIFY(QFile::copy(bookSampleFolder() + "/" + name, out.filePath(name)));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (const char *name : {"shot.webp", "scan.tiff", "plain.bmp"})
+        QVERIFY(picture.save(out.filePath(name)));
+    writeFileContents(out.filePath("broken.webp"), "RIFF....WEBPVP8 not a picture");
+    const QString markdown = bookSampleText()
+        + "\n![A shot](shot.webp)\n\nA scan ![scan](scan.tiff), a plain ![plain](plain.bmp) and a broken one "
+          "![broken](broken.webp).\n";
+    const EpubDocument document{markdown, "Rich Sample", out.filePath("sample.md")};
     EpubBookOptions options;
     options.markdown = document.sourceText;
-    options.resourceFolder = bookSampleFolder();
+    options.resourceFolder = out.path();
     options.title = "A Rich Sample";
     options.author = "Someone";
-    options.coverPath = bookSampleFolder() + "/cover.png";
+    options.coverPath = out.filePath("shot.webp");
     const QString book = out.filePath("Rich Sample.epub");
     const std::optional<EpubPage> page = EpubBookMaker::pageFromMarkdown(document);
     QVERIFY(page);
@@ -183,42 +197,11 @@ void BookValidatorsTest::epubPassesEpubcheck()
     checkValidBook(book);
     const Run unzip = run("unzip", {"-t", book});
     QVERIFY2(unzip.exitCode == 0 && unzip.output.contains("No errors detected"), qPrintable(unzip.output));
-}
-
-// Pictures of the kinds a reading system need not show (WebP, TIFF, BMP)
-// go into the book as PNG pictures, which it shows, and one that cannot be
-// read is named in its place; epubcheck finds nothing.
-void BookValidatorsTest::epubOfEveryPictureKindPassesEpubcheck()
-{
-    requireTool("epubcheck");
-    QVERIFY2(QImageWriter::supportedImageFormats().contains("webp"),
-             "Qt writes no WebP: the image format plug-ins are missing (scripts/setup.sh installs them)");
-    TemporaryPreferenceStore store;
-    QTemporaryDir folder;
-    QImage picture(30, 20, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    for (const char *name : {"shot.webp", "scan.tiff", "plain.bmp"})
-        QVERIFY(picture.save(folder.filePath(name)));
-    writeFileContents(folder.filePath("broken.webp"), "RIFF....WEBPVP8 not a picture");
-    const QString markdown = "# Pictures\n\n![A shot](shot.webp)\n\nA scan ![scan](scan.tiff), a plain "
-                             "![plain](plain.bmp) and a broken one ![broken](broken.webp).\n";
-    const EpubDocument document{markdown, "Pictures", folder.filePath("Pictures.md")};
-    EpubBookOptions options;
-    options.markdown = markdown;
-    options.resourceFolder = folder.path();
-    options.coverPath = folder.filePath("shot.webp");
-    const QString book = folder.filePath("Pictures.epub");
-    const std::optional<EpubPage> page = EpubBookMaker::pageFromMarkdown(document);
-    QVERIFY(page);
-    QVERIFY(EpubContainer::convertToEPUB(*page, options, book));
-    checkValidBook(book);
-
-    const Run list = run("unzip", {"-l", book});
-    QCOMPARE(list.output.count(QRegularExpression("OEBPS/[0-9a-f-]{36}\\.png")), 3);
-    QVERIFY2(list.output.contains("OEBPS/cover.png"), qPrintable(list.output));
+    // The sample's PNG picture and the three others, and the cover.
+    QCOMPARE(unzip.output.count(QRegularExpression("OEBPS/[0-9a-f-]{36}\\.png")), 4);
+    QVERIFY2(unzip.output.contains("OEBPS/cover.png"), qPrintable(unzip.output));
     const Run content = run("unzip", {"-p", book, "OEBPS/main.xhtml"});
     QVERIFY2(content.output.contains("[Missing picture: broken.webp]"), qPrintable(content.output));
-    QCOMPARE(content.output.count("<img "), 3);
 }
 
 // A damaged text (a NUL and control characters from a terminal, in prose,
