@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgRenderer>
+#include <QtMath>
 
 namespace {
 
@@ -87,6 +88,12 @@ QString extensionOf(Kind kind)
     return QStringLiteral("png");
 }
 
+// pdflatex sets a picture of pixels without a resolution at 72 to the
+// inch, and stops at one larger than its lengths reach (16383 points): a
+// picture larger than this many points is given a finer resolution, its
+// pixels kept.
+constexpr double largestNaturalPoints = 4000;
+
 // Writes the copy pdflatex reads; false when the picture cannot be read:
 // pdflatex stops at a PNG it cannot decode, so a PNG must decode whole.
 bool writeCopy(Kind kind, const QByteArray &bytes, const QString &target)
@@ -100,13 +107,20 @@ bool writeCopy(Kind kind, const QByteArray &bytes, const QString &target)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
-    if (kind == Kind::jpeg && !turned)
+    const QSize pixels = reader.size();
+    const bool vast = qMax(pixels.width(), pixels.height()) > largestNaturalPoints;
+    if (kind == Kind::jpeg && !turned && !vast)
         return reader.canRead() && writeBytes(bytes, target);
-    const QImage image = reader.read();
+    QImage image = reader.read();
     if (image.isNull())
         return false;
-    if (kind == Kind::png && !turned)
+    if (kind == Kind::png && !turned && !vast)
         return writeBytes(bytes, target);
+    if (vast) {
+        const int perMeter = qCeil(qMax(image.width(), image.height()) / largestNaturalPoints * 72 / 0.0254);
+        image.setDotsPerMeterX(perMeter);
+        image.setDotsPerMeterY(perMeter);
+    }
     return image.save(target, kind == Kind::jpeg ? "JPEG" : "PNG", kind == Kind::jpeg ? 95 : -1);
 }
 

@@ -123,6 +123,28 @@ private Q_SLOTS:
             }
         QVERIFY2(red > 2 * 180 * 90 * 9 / 10, qPrintable(QString::number(red)));
     }
+
+    // A picture larger than TeX's lengths at its resolution (24,000 pixels
+    // at 96 to the inch: 18,000 points) goes beside the export with a finer
+    // one, and the page builds.
+    void latexVastPicture()
+    {
+        QTemporaryDir documents;
+        QTemporaryDir folder;
+        QImage vast(24000, 2, QImage::Format_RGB32);
+        vast.fill(Qt::red);
+        vast.setDotsPerMeterX(3780);
+        vast.setDotsPerMeterY(3780);
+        QVERIFY(vast.save(documents.filePath("vast.png")));
+        const auto latex = TextExports::writeLatex("![Vast](vast.png)\n\nA ![v](vast.png) b.\n",
+                                                   documents.filePath("Vast.md"), folder.path(), "Vast");
+        QVERIFY(latex.path);
+        QProcess tex;
+        tex.setWorkingDirectory(folder.path());
+        tex.start("pdflatex", {"-halt-on-error", "-interaction=nonstopmode", *latex.path});
+        QVERIFY(tex.waitForFinished(300000));
+        QVERIFY2(tex.exitCode() == 0, qPrintable(QString::fromUtf8(tex.readAllStandardOutput()).right(3000)));
+    }
 };
 
 PREVIEW_TEST_MAIN(ExportValidatorsTest)
