@@ -198,18 +198,6 @@ bool is_valid_utf8(const char *text, size_t length) {
   return true;
 }
 
-// Whether an address begins with a scheme ("https:", "data:"): a picture
-// elsewhere than in a file of the document's.
-bool names_a_scheme(const char *url) {
-  if (!ascii_is_letter(static_cast<unsigned char>(*url))) return false;
-  const char *c = url + 1;
-  while (ascii_is_letter(static_cast<unsigned char>(*c)) || ascii_is_digit(static_cast<unsigned char>(*c)) ||
-         *c == '+' || *c == '-' || *c == '.')
-    ++c;
-  // "C:" is a drive, not a scheme.
-  return *c == ':' && c - url > 1;
-}
-
 // Where a picture of the document's own files cannot be shown (it is not
 // there, outside the folders the document may read, or of no kind the
 // readers know), the words that name it in its place.
@@ -263,7 +251,7 @@ void docx_export_image(DString *body, DString *rels, const link_record *link, sc
   if (!link->url || !*link->url || !caller || !caller->probe_picture) return;
   // A remote picture is not fetched; a local one that cannot be shown
   // leaves words that say which it is.
-  if (names_a_scheme(link->url)) return;
+  if (picture_destination_is_remote(link->url)) return;
   char *path = picture_path(link->url, pad);
   const char *slash = path ? strrchr(path + 1, '/') : nullptr;
   const char *file_name = slash ? slash + 1 : path;

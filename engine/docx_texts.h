@@ -64,7 +64,9 @@ inline constexpr const char *docx_sign_texts[] = {"&lt;", "&gt;", "{{", "}}", "&
 inline constexpr const char *docx_math_delimiter_texts[] = {"\\(", "\\)", "\\[", "\\]", "$", "$$"};
 
 // Picture files by their first bytes: the extension the copy in the package
-// takes (the package's content types name each of them).
+// takes (the package's content types name each of them). Word shows these
+// kinds; another one (WebP, which Word before 2019 cannot show) goes into
+// the package as a PNG.
 struct docx_picture_signature {
   const char *magic;
   uint8_t magic_length;
@@ -79,5 +81,4 @@ inline constexpr docx_picture_signature docx_picture_signatures[] = {
     {"BM", 2, 0, "bmp"},
     {"II*\0", 4, 0, "tiff"},
     {"MM\0*", 4, 0, "tiff"},
-    {"WEBP", 4, 8, "webp"},
 };

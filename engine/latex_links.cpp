@@ -199,8 +199,104 @@ void put_cell_picture_size(DString *out, const char *width, const char *height) 
   latex_put(out, "}");
 }
 
-// The picture's size attributes, converted; one LaTeX cannot read is left
-// out rather than breaking the options.
+// A length in points, or 0 where it is relative (a percentage, ems) or
+// cannot be read.
+double length_points(const char *value) {
+  const dimension_kind kind = classify_dimension(value);
+  if (kind != DIMENSION_LENGTH && kind != DIMENSION_NUMBER) return 0;
+  double number = 0, scale = 1;
+  bool fraction = false;
+  const char *p = value;
+  for (; ascii_is_digit(static_cast<unsigned char>(*p)) || *p == '.'; ++p) {
+    if (*p == '.') {
+      fraction = true;
+    } else if (fraction) {
+      scale /= 10;
+      number += (*p - '0') * scale;
+    } else {
+      number = number * 10 + (*p - '0');
+    }
+  }
+  static constexpr struct {
+    const char *unit;
+    double points;
+  } units[] = {{"", 1},         {"pt", 1},  {"in", 72.27}, {"cm", 28.4528}, {"mm", 2.84528},
+               {"bp", 1.00375}, {"pc", 12}, {"dd", 1.07},  {"cc", 12.84},   {"sp", 1.0 / 65536}};
+  for (const auto &unit : units)
+    if (strcmp(p, unit.unit) == 0) return number * unit.points;
+  return 0;
+}
+
+// A length's size in points, about: ems and exes as the body's 12-point
+// type has them; 0 for a length of nothing or one that cannot be read.
+double nominal_points(const char *value) {
+  const size_t length = strlen(value);
+  if (length > 2 && (strcmp(value + length - 2, "em") == 0 || strcmp(value + length - 2, "ex") == 0)) {
+    DString *number = dstring_new(nullptr);
+    dstring_put(number, value, length - 2);
+    const double points = length_points(number->buffer) * (value[length - 1] == 'm' ? 12 : 6);
+    dstring_free(number, true);
+    return points;
+  }
+  return length_points(value);
+}
+
+// The sizes TeX takes for a picture: its lengths end at 16383 points, and a
+// size of nothing (or next to nothing) leaves graphicx scaling by an
+// infinite factor, which never ends or overflows. A picture this large is
+// larger than any page, and set as large as the page allows.
+constexpr double PICTURE_LEAST_POINTS = 1;
+constexpr double PICTURE_MOST_POINTS = 4000;
+constexpr float PICTURE_LEAST_SHARE = 0.01f;
+
+char *points_text(double points) {
+  DString *text = dstring_new(nullptr);
+  put_fixed4(text, static_cast<float>(points));
+  latex_put(text, "pt");
+  char *result = text->buffer;
+  dstring_free(text, false);
+  return result;
+}
+
+void replace_size(char **size, char *text) {
+  free(*size);
+  *size = text;
+}
+
+// A size of nothing is left out (the picture keeps its own); a share is
+// kept between a hundredth and the whole of the text's width or height; a
+// length between a point and PICTURE_MOST_POINTS, both lengths in their
+// proportion where one is larger.
+void bound_picture_size(char **width, char **height) {
+  double points[2] = {0, 0};
+  char **sizes[2] = {width, height};
+  for (int i = 0; i < 2; ++i) {
+    char **size = sizes[i];
+    if (!*size) continue;
+    if (classify_dimension(*size) == DIMENSION_PERCENT) {
+      const float share = percent_fraction(*size);
+      if (share <= 0)
+        replace_size(size, nullptr);
+      else if (share < PICTURE_LEAST_SHARE)
+        replace_size(size, strdup("1%"));
+      else if (share > 1)
+        replace_size(size, strdup("100%"));
+      continue;
+    }
+    points[i] = nominal_points(*size);
+    if (points[i] <= 0) replace_size(size, nullptr);
+  }
+  const double largest = std::max(points[0], points[1]);
+  const double scale = largest > PICTURE_MOST_POINTS ? PICTURE_MOST_POINTS / largest : 1;
+  for (int i = 0; i < 2; ++i) {
+    if (points[i] <= 0) continue;
+    if (scale < 1 || points[i] < PICTURE_LEAST_POINTS)
+      replace_size(sizes[i], points_text(std::max(points[i] * scale, PICTURE_LEAST_POINTS)));
+  }
+}
+
+// The picture's size attributes, converted and bounded; one LaTeX cannot
+// read is left out rather than breaking the options.
 void picture_size(const link_record *link, char **width, char **height) {
   *width = *height = nullptr;
   for (const link_attribute *a = link->attributes; a; a = a->next) {
@@ -213,6 +309,7 @@ void picture_size(const link_record *link, char **width, char **height) {
       *slot = nullptr;
     }
   }
+  bound_picture_size(width, height);
 }
 
 // The options of \includegraphics for the size a picture's attributes ask.
@@ -235,11 +332,11 @@ void put_picture_size(DString *out, const char *width, const char *height, bool 
   }
 }
 
-// Whether pdflatex reads the picture a destination names, by its file's
-// extension. An address elsewhere, or a name without an extension (which
-// graphicx completes), is taken as written.
+bool is_length(const char *size) { return size && classify_dimension(size) != DIMENSION_PERCENT; }
+
+// Whether pdflatex reads a picture file by its name's extension; graphicx
+// completes a name without one.
 bool pdflatex_reads_picture(const char *url) {
-  if (!url || strstr(url, "://") || ascii_starts_with_ignoring_case(url, "data:")) return true;
   const char *name = strrchr(url, '/');
   name = name ? name + 1 : url;
   const char *dot = strrchr(name, '.');
@@ -249,18 +346,42 @@ bool pdflatex_reads_picture(const char *url) {
   return false;
 }
 
+// The file a destination names, where the caller knows the document's
+// files: as written, or, for a name without an extension, with the first
+// of graphicx's extensions that names one.
+char *existing_picture_file(const char *url, const scratch_pad *pad) {
+  if (char *path = picture_path(url, pad)) return path;
+  const char *name = strrchr(url, '/');
+  if (strchr(name ? name + 1 : url, '.')) return nullptr;
+  for (const char *extension : latex_picture_extensions) {
+    DString *completed = dstring_new(url);
+    dstring_append_char(completed, '.');
+    dstring_append(completed, extension);
+    char *path = picture_path(completed->buffer, pad);
+    dstring_free(completed, true);
+    if (path) return path;
+  }
+  return nullptr;
+}
+
 // The file a picture's \includegraphics names: the destination as written
-// (`*copy` none), or the caller's copy of a file pdflatex cannot read (an
-// SVG drawing); false when there is neither.
+// (`*copy` none), or the caller's copy beside its export; false where the
+// picture cannot be shown. pdflatex reads no address, and no file that is
+// not there: where the caller knows the document's files, a picture missing
+// among them is not shown, as one pdflatex cannot read. A caller that makes
+// copies is handed every picture, so that its export holds them all.
 bool picture_to_include(const char *url, const scratch_pad *pad, char **copy) {
   *copy = nullptr;
-  if (pdflatex_reads_picture(url)) return true;
+  if (!url || !*url || picture_destination_is_remote(url)) return false;
   const docx_settings *caller = pad->docx_caller;
-  if (!caller || !caller->copy_picture) return false;
-  char *path = picture_path(url, pad);
-  if (path) *copy = caller->copy_picture(path, caller->copy_context);
+  if (!caller) return pdflatex_reads_picture(url);
+  char *path = existing_picture_file(url, pad);
+  if (!path) return false;
+  const bool shown = caller->copy_picture
+                         ? (*copy = caller->copy_picture(path, caller->copy_context)) != nullptr
+                         : pdflatex_reads_picture(url);
   free(path);
-  return *copy != nullptr;
+  return shown;
 }
 
 // The words that stand for a picture pdflatex cannot read, and its name.
@@ -289,10 +410,14 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
     const bool in_cell = pad->latex_table_depth > 0;
     if (in_cell) latex_put(out, "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{");
     // A picture in the text that asks for no size keeps its own, as in the
-    // preview: a small one set as wide as the text ran past its line.
+    // preview: a small one set as wide as the text ran past its line. One
+    // that asks for a length is no wider than the line nor taller than most
+    // of a page either, its proportions kept.
     const bool natural = !is_figure && !width && !height;
+    const bool fitted = natural || (!in_cell && (is_length(width) || is_length(height)));
+    if (fitted) latex_put(out, "\\naturalpicture{");
     if (natural) {
-      latex_put(out, "\\naturalpicture{\\includegraphics{");
+      latex_put(out, "\\includegraphics{");
     } else {
       latex_put(out, "\\includegraphics[");
       put_picture_size(out, width, height, in_cell);
@@ -306,7 +431,7 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
       latex_print_picture_path(out, link->url);
     free(copy);
     latex_put(out, "}");
-    if (natural) latex_put(out, "}");
+    if (fitted) latex_put(out, "}");
     if (in_cell) latex_put(out, "}");
   } else {
     picture_not_shown(out, link->url ? link->url : "");
@@ -328,34 +453,6 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
     latex_put(out, "}\n");
   }
   latex_put(out, "\\end{figure}");
-}
-
-// A length in points, or 0 where it is relative (a percentage, ems) or
-// cannot be read.
-double length_points(const char *value) {
-  const dimension_kind kind = classify_dimension(value);
-  if (kind != DIMENSION_LENGTH && kind != DIMENSION_NUMBER) return 0;
-  double number = 0, scale = 1;
-  bool fraction = false;
-  const char *p = value;
-  for (; ascii_is_digit(static_cast<unsigned char>(*p)) || *p == '.'; ++p) {
-    if (*p == '.') {
-      fraction = true;
-    } else if (fraction) {
-      scale /= 10;
-      number += (*p - '0') * scale;
-    } else {
-      number = number * 10 + (*p - '0');
-    }
-  }
-  static constexpr struct {
-    const char *unit;
-    double points;
-  } units[] = {{"", 1},         {"pt", 1},  {"in", 72.27}, {"cm", 28.4528}, {"mm", 2.84528},
-               {"bp", 1.00375}, {"pc", 12}, {"dd", 1.07},  {"cc", 12.84},   {"sp", 1.0 / 65536}};
-  for (const auto &unit : units)
-    if (strcmp(p, unit.unit) == 0) return number * unit.points;
-  return 0;
 }
 
 // "{[?" or "{[>", the reference as written, "]}".

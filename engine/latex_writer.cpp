@@ -184,19 +184,108 @@ void indented_code(DString *out, const char *source, token *t, scratch_pad *pad)
   pad->trailing_newlines = 0;
 }
 
+// A word in a table's cell longer than any column (a key, an address, a
+// string of Base64) breaks after every few characters, where a column would
+// otherwise be made as wide as the word, wider than the line and than TeX's
+// lengths reach; the table's measure counts its pieces.
+constexpr table_word_breaks CELL_WORD_BREAKS = {32, 16};
+
+// Where a character of written LaTeX ends: a command with a group that
+// follows it (and the space that ends its name), a group, a formula, a
+// character with the combining marks after it.
+size_t latex_character_end(const char *text, size_t length, size_t at) {
+  size_t end = at + 1;
+  const auto skip_group = [&] {
+    if (end >= length || text[end] != '{') return;
+    for (int depth = 0; end < length; ++end) {
+      if (text[end] == '\\' && end + 1 < length) {
+        ++end;
+        continue;
+      }
+      depth += text[end] == '{' ? 1 : text[end] == '}' ? -1 : 0;
+      if (depth == 0) {
+        ++end;
+        return;
+      }
+    }
+  };
+  const unsigned char c = static_cast<unsigned char>(text[at]);
+  if (c == '\\' && end < length) {
+    if (ascii_is_letter(static_cast<unsigned char>(text[end]))) {
+      while (end < length && ascii_is_letter(static_cast<unsigned char>(text[end]))) ++end;
+      if (end < length && text[end] == ' ') ++end;
+    } else {
+      ++end;
+    }
+    skip_group();
+  } else if (c == '{') {
+    end = at;
+    skip_group();
+  } else if (c == '$') {
+    while (end < length && text[end] != '$') ++end;
+    if (end < length) ++end;
+  }
+  while (end < length && (utf8_is_continuation(static_cast<unsigned char>(text[end])) ||
+                          latex_may_start_mark(static_cast<unsigned char>(text[end]))))
+    ++end;
+  return end;
+}
+
+// Written LaTeX of a cell, its words of more than CELL_WORD_BREAKS.longest
+// characters free to break after every CELL_WORD_BREAKS.piece.
+void print_breaking_long_words(DString *out, const char *text, size_t length) {
+  for (size_t at = 0; at < length;) {
+    if (text[at] == ' ' || text[at] == '\n') {
+      dstring_append_char(out, text[at++]);
+      continue;
+    }
+    size_t word_end = at, characters = 0;
+    while (word_end < length && text[word_end] != ' ' && text[word_end] != '\n') {
+      word_end = latex_character_end(text, length, word_end);
+      ++characters;
+    }
+    if (characters <= CELL_WORD_BREAKS.longest) {
+      dstring_put(out, text + at, word_end - at);
+      at = word_end;
+      continue;
+    }
+    for (size_t in_piece = 0; at < word_end; ++in_piece) {
+      if (in_piece == CELL_WORD_BREAKS.piece) {
+        latex_put(out, "\\allowbreak{}");
+        in_piece = 0;
+      }
+      const size_t end = latex_character_end(text, word_end, at);
+      dstring_put(out, text + at, end - at);
+      at = end;
+    }
+  }
+}
+
+void put_cell_text(DString *out, const char *source, const token *t) {
+  DString *text = dstring_new(nullptr);
+  put_source(text, source, t);
+  print_breaking_long_words(out, text->buffer, text->length);
+  dstring_free(text, true);
+}
+
 // Typewriter text has no break points of its own: in a table cell, code
-// may break after its punctuation, so that the cell wraps like its text.
+// may break after its punctuation, so that the cell wraps like its text,
+// and in a long word.
 bool code_breaks_after(char c) { return c == '.' || c == ',' || c == ':' || c == '('; }
 
-void print_breakable_code(DString *out, const char *code, size_t length) {
+void print_breakable_code(DString *out, const char *written, size_t written_length) {
+  DString *code = dstring_new(nullptr);
+  print_breaking_long_words(code, written, written_length);
+  const char *text = code->buffer;
   size_t run = 0;
-  for (size_t i = 0; i < length; ++i) {
-    if (!code_breaks_after(code[i])) continue;
-    dstring_put(out, code + run, i + 1 - run);
+  for (size_t i = 0; i < code->length; ++i) {
+    if (!code_breaks_after(text[i])) continue;
+    dstring_put(out, text + run, i + 1 - run);
     latex_put(out, "\\allowbreak{}");
     run = i + 1;
   }
-  dstring_put(out, code + run, length - run);
+  dstring_put(out, text + run, code->length - run);
+  dstring_free(code, true);
 }
 
 void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -282,7 +371,7 @@ bool cell_breaks_lines(const char *source, const token *cell) {
 void measure_table(const char *source, token *table, scratch_pad *pad, table_column_extent *extents,
                    bool *breaks) {
   const uint32_t columns = pad->table_columns;
-  table_measure_columns(source, table, columns, extents);
+  table_measure_columns(source, table, columns, extents, nullptr, CELL_WORD_BREAKS);
   for (token *section = table->child; section; section = section->next)
     for (token *row = section->child; row; row = row->next) {
       if (row->type != TABLE_ROW) continue;
@@ -461,6 +550,9 @@ void boxed_table(DString *out, const char *source, token *t, scratch_pad *pad) {
 // taller than a page: split, it is hard to read.
 constexpr uint32_t SHORT_TABLE_ROWS = 10;
 
+// The most that the columns of a kind lack, in thousandths of an em.
+constexpr uint64_t MOST_LACKED = 1000000;
+
 // The long table's \fittedtable and its columns: each a paragraph of the
 // width \tablecolumn gives it from the column's narrowest width and what it
 // lacks of its line, short cells ("s") or text ("t") as the column holds.
@@ -471,16 +563,35 @@ void long_table_columns(DString *out, const char *source, token *table, scratch_
       static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
   if (extents) measure_table(source, table, pad, extents, nullptr);
   uint64_t narrowest = 0, whole = 0, lacking[2] = {0, 0};
+  for (uint32_t i = 0; i < columns; ++i) {
+    const table_column_extent e = extents ? extents[i] : table_column_extent{0, 0};
+    const bool text = asks_wrapping(static_cast<unsigned char>(pad->table_align[i])) || table_column_wraps(e);
+    const uint32_t least = table_column_narrowest(e);
+    narrowest += least;
+    whole += text ? least : std::max(least, e.line);
+    lacking[text] += e.line > least ? e.line - least : 0;
+  }
+  // What columns lack is shared out of the room the line leaves, and a
+  // line is never a thousand ems long: columns lacking more lack that, in
+  // their proportions, so that TeX's lengths hold it.
+  uint64_t scaled_from[2] = {1, 1}, scaled_to[2] = {1, 1};
+  for (int kind = 0; kind < 2; ++kind)
+    if (lacking[kind] > MOST_LACKED) {
+      scaled_from[kind] = lacking[kind];
+      scaled_to[kind] = MOST_LACKED;
+      lacking[kind] = 0;
+    }
   DString *spec = dstring_new(nullptr);
   for (uint32_t i = 0; i < columns; ++i) {
     const unsigned char letter = static_cast<unsigned char>(pad->table_align[i]);
     const table_column_extent e = extents ? extents[i] : table_column_extent{0, 0};
     const bool text = asks_wrapping(letter) || table_column_wraps(e);
     const uint32_t least = table_column_narrowest(e);
-    const uint32_t lack = e.line > least ? e.line - least : 0;
-    narrowest += least;
-    whole += text ? least : std::max(least, e.line);
-    lacking[text] += lack;
+    uint64_t lack = e.line > least ? e.line - least : 0;
+    if (scaled_from[text] > 1) {
+      lack = lack * scaled_to[text] / scaled_from[text];
+      lacking[text] += lack;
+    }
     const char lower = static_cast<char>(ascii_lower(letter));
     latex_put(spec, ">{\\tablecell ");
     dstring_append_char(spec, lower == 'c' || lower == 'r' ? lower : 'l');
@@ -614,23 +725,42 @@ void table_row(DString *out, const char *source, token *t, scratch_pad *pad) {
   latex_put(out, "\\\\\n");
 }
 
+// A cell's text longer on one line than this (in thousandths of an em) is
+// set as a paragraph of the line's width where it would otherwise be set
+// on one line to be measured (tabulary measures every cell of its table, a
+// spanning cell stands on one line): wider than TeX's lengths reach, it
+// would stop the run, and wider than a column may be, it would wrap in any
+// case.
+constexpr uint32_t CELL_LONGEST_LINE = 60000;
+
 void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
   const token *divider = t->next && t->next->type == TABLE_DIVIDER ? t->next : nullptr;
   const bool spans = divider && divider->len > 1;
+  const char letter = table_cell_alignment(pad, 'n');
+  // A spanning cell's alignment, else its column's.
+  char alignment = static_cast<char>(ascii_lower(static_cast<unsigned char>(letter)));
   if (spans) {
+    alignment = pad->table_cell_index >= 48 || alignment == 'l' ? 'l' : alignment == 'r' ? 'r' : 'c';
     latex_put(out, "\\multicolumn{");
     dstring_append_int(out, static_cast<long>(divider->len));
     latex_put(out, "}{");
-    const uint32_t index = pad->table_cell_index;
-    const char letter = table_cell_alignment(pad, 'n');
-    if (index >= 48 || letter == 'L' || letter == 'l')
-      latex_put(out, "l}{");
-    else if (letter == 'R' || letter == 'r')
-      latex_put(out, "r}{");
-    else
-      latex_put(out, "c}{");
+    dstring_append_char(out, alignment);
+    latex_put(out, "}{");
+  }
+  const bool measured = spans || pad->output_format == FORMAT_BEAMER || pad->latex_argument_depth > 0;
+  const bool paragraph = measured && table_cell_line(source, t) > CELL_LONGEST_LINE;
+  if (paragraph) {
+    latex_put(out, "\\parbox[t]{\\linewidth}{");
+    dstring_append(out, alignment == 'c'   ? "\\centering "
+                        : alignment == 'r' ? "\\raggedleft "
+                                           : "\\raggedright ");
+    ++pad->latex_argument_depth;
   }
   latex_export_children(out, source, t, pad);
+  if (paragraph) {
+    --pad->latex_argument_depth;
+    latex_put(out, "}");
+  }
   if (spans) latex_put(out, "}");
   if (divider && divider->next && divider->next->type == TABLE_CELL) latex_put(out, "&");
   pad->table_cell_index += divider ? static_cast<uint32_t>(divider->len) : 1;
@@ -805,10 +935,18 @@ void other_token(DString *out, const char *source, token *t, scratch_pad *pad) {
 
 // Code lines as typewriter text that may stand inside a macro argument:
 // every line kept, spaces kept, special characters escaped.
-// Code of a line longer than TeX reads whole (as a listing reads it) may
-// break its line after every so many characters of a word.
-constexpr size_t LISTING_LONGEST_LINE = 100000;
-constexpr size_t CODE_WORD_PIECE = 64;
+// Code of a line wider than a listing sets may break its line after every
+// so many characters of a word. Listings adds up the width of each line of
+// the source in a length, also where it breaks the line, and TeX's lengths
+// end at 16383 points: at about 2,600 columns of the body's typewriter
+// type. A line is counted in columns: a tab as many as it may stand for,
+// a character beyond ASCII as its widest stand-in ("U+" and six digits).
+// A piece of a word is narrower than the narrowest line a code block
+// stands in (an indented one on a slide).
+constexpr size_t LISTING_WIDEST_LINE = 2000;
+constexpr size_t LISTING_TAB_COLUMNS = 8;
+constexpr size_t LISTING_WIDEST_CHARACTER = 6;
+constexpr size_t CODE_WORD_PIECE = 32;
 
 // A word of code, free to break after each piece where `pieces`.
 void print_code_word(DString *out, const char *word, size_t length, bool pieces) {
@@ -889,15 +1027,22 @@ void print_verbatim_text(DString *out, const char *text, size_t length, const sc
   dstring_free(inner, true);
 }
 
-size_t longest_line(const char *text, size_t length) {
-  size_t longest = 0;
-  for (size_t at = 0; at < length;) {
-    const void *end = memchr(text + at, '\n', length - at);
-    const size_t line_end = end ? static_cast<size_t>(static_cast<const char *>(end) - text) : length;
-    if (line_end - at > longest) longest = line_end - at;
-    at = line_end + 1;
+// Whether a line of the code is wider than a listing sets.
+bool has_line_too_wide_for_listing(const char *text, size_t length) {
+  size_t columns = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n')
+      columns = 0;
+    else if (c == '\t')
+      columns += LISTING_TAB_COLUMNS;
+    else if (c < 0x80)
+      ++columns;
+    else if (!utf8_is_continuation(c))
+      columns += LISTING_WIDEST_CHARACTER;
+    if (columns > LISTING_WIDEST_LINE) return true;
   }
-  return longest;
+  return false;
 }
 
 // A listings language: letters, digits and "+-._" (options cannot ride in).
@@ -926,8 +1071,8 @@ void latex_export_code_lines(DString *out, const char *source, token *first, scr
                              const char *language) {
   DString *code = dstring_new(nullptr);
   latex_export_token_tree_verbatim(code, source, first, pad);
-  // A listing reads each line whole: one longer than TeX's buffer is text.
-  const bool long_line = longest_line(code->buffer, code->length) > LISTING_LONGEST_LINE;
+  // A line wider than a listing sets is text.
+  const bool long_line = has_line_too_wide_for_listing(code->buffer, code->length);
   if (pad->latex_argument_depth > 0 || (pad->output_format == FORMAT_BEAMER && !beamer_frame_open(pad)) ||
       long_line) {
     print_code_as_text(out, code->buffer, code->length, long_line);
@@ -1172,7 +1317,12 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case PLUS:
     case NUMBER_MARKER:
     case 220:
-    case TEXT: put_source(out, source, t); break;
+    case TEXT:
+      if (pad->latex_table_depth > 0 && t->len > CELL_WORD_BREAKS.longest)
+        put_cell_text(out, source, t);
+      else
+        put_source(out, source, t);
+      break;
     // What writes nothing: HTML, markers of blocks, consumed tokens
     case LINE_SETEXT_DASHES:
     case BLOCK_EMPTY:

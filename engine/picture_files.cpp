@@ -29,8 +29,24 @@ bool real_path_is_allowed(const char *real, const char *resource_folder, const s
 
 }  // namespace
 
+bool picture_destination_is_remote(const char *destination) {
+  if (!destination) return false;
+  if (destination[0] == '/' && destination[1] == '/') return true;
+  if (!ascii_is_letter(static_cast<unsigned char>(*destination))) return false;
+  const char *c = destination + 1;
+  while (ascii_is_letter(static_cast<unsigned char>(*c)) || ascii_is_digit(static_cast<unsigned char>(*c)) ||
+         *c == '+' || *c == '-' || *c == '.')
+    ++c;
+  // "C:" is a drive, not a scheme.
+  return *c == ':' && c - destination > 1;
+}
+
 char *picture_path(const char *destination, const scratch_pad *pad) {
-  const char *folder = pad->docx_resource_dir && *pad->docx_resource_dir ? pad->docx_resource_dir : ".";
+  if (!destination || !*destination) return nullptr;
+  const char *folder = pad->docx_resource_dir;
+  // Without the document's folder a relative destination names no file
+  // (not one of the working folder's).
+  if ((!folder || !*folder) && destination[0] != '/') return nullptr;
   char *path = path_from_dir_and_file(folder, destination);
   if (char *decoded = path ? path_remove_percent_escapes(path) : nullptr) {
     free(path);

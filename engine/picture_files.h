@@ -7,9 +7,15 @@
 
 #include "scratch_pad.h"
 
+// Whether a picture's destination names a place other than a file of the
+// document's: an address with a scheme ("https:", "data:", "file:") or a
+// host ("//host/picture.png").
+bool picture_destination_is_remote(const char *destination);
+
 // The picture file a destination names, as a real path inside the allowed
 // folders (a new string); nothing otherwise (a remote address, a missing
-// file, one outside them).
+// file, one outside them, a relative destination without the document's
+// folder).
 char *picture_path(const char *destination, const scratch_pad *pad);
 
 // The pixel size of the picture a destination names, as its pixels are

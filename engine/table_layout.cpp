@@ -44,8 +44,8 @@ bool is_wide(uint32_t c) {
 // strong markers is bold.
 class cell_measure {
  public:
-  cell_measure(const table_face *face, bool bold)
-      : face_(face && face->advance ? face : nullptr), bold_(bold) {}
+  cell_measure(const table_face *face, bool bold, const table_word_breaks &word_breaks)
+      : face_(face && face->advance ? face : nullptr), bold_(bold), word_breaks_(word_breaks) {}
 
   void measure(const char *text, uint64_t length) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
@@ -80,7 +80,7 @@ class cell_measure {
       }
       if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
         end_word();
-        if (line_) space_ += face_ ? advance(' ') : ascii_advance[0];
+        if (line_) space_ = saturated_sum(space_, face_ ? advance(' ') : ascii_advance[0]);
         ++i;
         continue;
       }
@@ -103,10 +103,11 @@ class cell_measure {
       }
       // The common face's bold is a little wider than its regular.
       if (!face_ && (bold_ || strong_)) width = width * BOLD_FACTOR / 1000;
-      line_ += space_;
+      line_ = saturated_sum(line_, space_);
       space_ = 0;
-      line_ += width;
-      word_ += width;
+      line_ = saturated_sum(line_, width);
+      word_ = saturated_sum(word_, width);
+      add_to_piece(width);
       if (breaks_after) end_word();
       i += n;
     }
@@ -124,15 +125,32 @@ class cell_measure {
     return is_wide(code_point) ? WIDE_ADVANCE : OTHER_ADVANCE;
   }
 
+  // A cell's text may be longer than a measure holds: it stops at its
+  // largest.
+  static uint32_t saturated_sum(uint32_t a, uint32_t b) { return b > UINT32_MAX - a ? UINT32_MAX : a + b; }
+
+  void add_to_piece(uint32_t width) {
+    ++word_characters_;
+    piece_ += width;
+    if (++piece_characters_ < word_breaks_.piece) return;
+    widest_piece_ = std::max(widest_piece_, piece_);
+    piece_ = piece_characters_ = 0;
+  }
+
   void end_word() {
-    widest_word_ = std::max(widest_word_, word_);
-    word_ = 0;
+    const bool broken = word_breaks_.piece && word_characters_ > word_breaks_.longest;
+    widest_word_ = std::max(widest_word_, broken ? std::max(widest_piece_, piece_) : word_);
+    word_ = piece_ = widest_piece_ = 0;
+    word_characters_ = piece_characters_ = 0;
   }
 
   const table_face *face_;
   bool bold_;
+  table_word_breaks word_breaks_;
   bool code_ = false, strong_ = false;
   uint32_t line_ = 0, space_ = 0, word_ = 0, widest_word_ = 0;
+  uint32_t piece_ = 0, widest_piece_ = 0;
+  uint64_t word_characters_ = 0, piece_characters_ = 0;
 };
 
 // Rounded down to a half point.
@@ -147,7 +165,8 @@ uint32_t table_cell_span(const token *cell) {
 }
 
 void table_measure_columns(const char *source, const token *table, uint32_t columns,
-                           table_column_extent *extents, const table_face *face) {
+                           table_column_extent *extents, const table_face *face,
+                           const table_word_breaks &word_breaks) {
   for (const token *section = table->child; section; section = section->next) {
     const bool bold = section->type == BLOCK_TABLE_HEADER;
     for (const token *row = section->child; row; row = row->next) {
@@ -157,7 +176,7 @@ void table_measure_columns(const char *source, const token *table, uint32_t colu
         if (c->type != TABLE_CELL) continue;
         const uint32_t span = table_cell_span(c);
         if (span == 1) {
-          cell_measure measure(face, bold);
+          cell_measure measure(face, bold, word_breaks);
           measure.measure(source + c->start, c->len);
           extents[column].word = std::max(extents[column].word, measure.widest_word());
           extents[column].line = std::max(extents[column].line, measure.line());
@@ -166,6 +185,12 @@ void table_measure_columns(const char *source, const token *table, uint32_t colu
       }
     }
   }
+}
+
+uint32_t table_cell_line(const char *source, const token *cell) {
+  cell_measure measure(nullptr, false, {0, 0});
+  measure.measure(source + cell->start, cell->len);
+  return measure.line();
 }
 
 bool table_column_wraps(const table_column_extent &extent) { return extent.line > SHORT_CELL; }

@@ -28,15 +28,28 @@ struct table_column_extent {
   uint32_t line;  // the widest cell set on one line
 };
 
+// Where a writer breaks the words of a cell that are too long for any
+// column: a word of more than `longest` characters after every `piece`
+// characters. None by default.
+struct table_word_breaks {
+  uint32_t longest;
+  uint32_t piece;
+};
+
 // The columns a cell spans: one, or the length of the run of bars after it.
 uint32_t table_cell_span(const token *cell);
 
 // Measures the first `columns` columns of a table token into `extents`
-// (zeroed by the caller), in the face where one is given. A cell spanning
-// several columns is not counted: its columns share it. The head's text is
-// bold, and so is strong text, so a little wider.
+// (zeroed by the caller), in the face where one is given, a word as wide
+// as its widest piece where the writer breaks it. A cell spanning several
+// columns is not counted: its columns share it. The head's text is bold,
+// and so is strong text, so a little wider.
 void table_measure_columns(const char *source, const token *table, uint32_t columns,
-                           table_column_extent *extents, const table_face *face = nullptr);
+                           table_column_extent *extents, const table_face *face = nullptr,
+                           const table_word_breaks &word_breaks = {0, 0});
+
+// The width of a cell's text set on one line, in the common face.
+uint32_t table_cell_line(const char *source, const token *cell);
 
 // Whether a column holds running text, which wraps; one of short cells is
 // set on one line.

@@ -13,8 +13,10 @@ packages=(
   libgtest-dev libgmock-dev clang libclang-rt-dev
   # tools the tests and benchmarks call
   valgrind python3 locales libxml2-utils
-  # the Qt application
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-pdf-dev qt6-svg-dev
+  # the Qt application; the image format plug-ins read (and the tests write)
+  # WebP, TIFF and the other kinds of picture the preview shows, for every
+  # export
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-pdf-dev qt6-svg-dev qt6-image-formats-plugins
   # page-number bands merged onto printed pages; the PDF checks of the tests
   libqpdf-dev qpdf poppler-utils
   # fonts the font substitution table maps to; MIME types of the file tests;

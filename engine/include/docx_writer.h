@@ -33,8 +33,8 @@ struct docx_picture_info {
 // read, or it cannot draw one it is asked to.
 using docx_picture_probe = bool (*)(const char *path, docx_picture_info *info, void *context);
 
-// A copy of the picture at the path in a form pdflatex reads (a PDF of an
-// SVG drawing), made by the caller beside its export: the path the LaTeX
+// A copy of the picture at the path, made by the caller beside its export
+// in a form pdflatex reads (a PDF of an SVG drawing): the path the LaTeX
 // names it by, as a new string the writer frees; nothing when the caller
 // cannot make one.
 using latex_picture_copy = char *(*)(const char *path, void *context);
@@ -56,8 +56,10 @@ constexpr docx_page DOCX_DEFAULT_PAGE = {595.276, 841.89, 72, 72, 72, 72};
 // the page, and the body font's advances. Without a reader no picture is
 // written; without advances tables are measured with those of a common
 // sans-serif face, a little widened. The LaTeX writer reads the granted
-// folders and the maker of picture copies: without one, a picture pdflatex
-// cannot read is named in the text as not shown.
+// folders and the maker of picture copies, which it hands every picture of
+// the document's files it shows: without one, the pictures are named as
+// written and one pdflatex cannot read is named in the text as not shown;
+// with these settings, so is a picture missing from the document's files.
 struct docx_settings {
   bool page_numbers;
   int page_number_alignment;  // 1 centre, 2 right, anything else left

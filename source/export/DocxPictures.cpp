@@ -37,24 +37,6 @@ int exifOrientation(QImageIOHandler::Transformations transformation)
     }
 }
 
-// Whether a drawing shows only what it holds: the SVG renderer would read a
-// picture an <image> names from any file on the disk, which no document
-// may bring into its export (a picture held in the drawing, as data, is
-// its own).
-bool holdsOnlyItsOwnPictures(const QByteArray &svg)
-{
-    QXmlStreamReader xml(svg);
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("image"))
-            continue;
-        for (const QXmlStreamAttribute &attribute : xml.attributes())
-            if (attribute.name() == QLatin1String("href")
-                && !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
-                return false;
-    }
-    return !xml.hasError();
-}
-
 // Drawn at twice its size, so that it stays sharp when printed; never more
 // than this many pixels a side.
 constexpr double drawingScale = 2;
@@ -63,7 +45,7 @@ constexpr int largestDrawnSide = 4096;
 // A drawing's picture, or a null image when it cannot be drawn.
 QImage drawing(const QByteArray &svg, QSize size)
 {
-    if (!holdsOnlyItsOwnPictures(svg))
+    if (!DocxPictures::drawingHoldsOnlyItsOwnPictures(svg))
         return QImage();
     QSvgRenderer renderer(svg);
     if (!renderer.isValid())
@@ -99,6 +81,20 @@ bool putPng(const QImage &image, docx_picture_info *info)
 } // namespace
 
 namespace DocxPictures {
+
+bool drawingHoldsOnlyItsOwnPictures(const QByteArray &svg)
+{
+    QXmlStreamReader xml(svg);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("image"))
+            continue;
+        for (const QXmlStreamAttribute &attribute : xml.attributes())
+            if (attribute.name() == QLatin1String("href")
+                && !attribute.value().trimmed().startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+                return false;
+    }
+    return !xml.hasError();
+}
 
 bool probe(const char *path, docx_picture_info *info, void *)
 {

@@ -6,10 +6,13 @@
 #include "export/ZipWriter.h"
 #include "markdown/MarkdownParse.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QImageReader>
 #include <QList>
 #include <QSet>
 #include <QTimeZone>
@@ -56,6 +59,21 @@ std::optional<QByteArray> readRegularFile(const QString &path)
     return bytes;
 }
 
+// A picture of a kind reading systems need not show (WebP, TIFF, BMP) as a
+// PNG, which they all show; none when no picture reader knows it.
+std::optional<QByteArray> asPng(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    QByteArray png;
+    QBuffer out(&png);
+    if (image.isNull() || !out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG"))
+        return std::nullopt;
+    return png;
+}
+
 // Collects the pictures of the page: each local, readable picture inside
 // the allowed folders once, under a new name.
 class PictureCollector {
@@ -70,12 +88,27 @@ public:
                 }
     }
 
-    std::optional<QString> sourceFor(const QString &source)
+    // A local picture that cannot go in is named in its place; a remote
+    // one leaves its alternative text.
+    XhtmlSerializer::ImagePlacement placementFor(const QString &source)
     {
         const std::optional<QString> path = localPath(source);
-        if (!path)
-            return std::nullopt;
-        char *real = realpath(QFile::encodeName(*path).constData(), nullptr);
+        if (const std::optional<QString> name = path ? storedName(*path) : std::nullopt)
+            return {name, {}};
+        if (isRemote(source))
+            return {};
+        return {std::nullopt, QStringLiteral("[Missing picture: %1]").arg(shownName(source))};
+    }
+
+    const QList<StoredPicture> &pictures() const { return pictures_; }
+
+private:
+    // The name the picture at the path is stored under in the book, or none
+    // when it cannot go in: outside the allowed folders, not there, or of
+    // no kind a picture reader knows.
+    std::optional<QString> storedName(const QString &path)
+    {
+        char *real = realpath(QFile::encodeName(path).constData(), nullptr);
         if (!real)
             return std::nullopt;
         const QByteArray realPath(real);
@@ -88,7 +121,9 @@ public:
         if (!inside)
             return std::nullopt;
         std::optional<QByteArray> bytes = readRegularFile(QFile::decodeName(realPath));
-        const std::optional<QString> type = bytes ? EpubContainer::pictureMediaType(*bytes) : std::nullopt;
+        std::optional<QString> type = bytes ? EpubContainer::pictureMediaType(*bytes) : std::nullopt;
+        if (bytes && !type && (bytes = asPng(*bytes)))
+            type = QStringLiteral("image/png");
         if (!type)
             return std::nullopt;
         const QString name =
@@ -98,9 +133,24 @@ public:
         return name;
     }
 
-    const QList<StoredPicture> &pictures() const { return pictures_; }
+    // The picture as the document names it.
+    static QString shownName(QString source)
+    {
+        source = source.trimmed();
+        if (source.startsWith(QLatin1String(imageScheme)))
+            source.remove(0, int(qstrlen(imageScheme)));
+        return QUrl::fromPercentEncoding(source.toUtf8());
+    }
 
-private:
+    static bool isRemote(const QString &source)
+    {
+        const QString address = source.trimmed();
+        if (address.startsWith(QLatin1String(imageScheme)))
+            return false;
+        const QUrl url(address);
+        return (!url.scheme().isEmpty() && !url.isLocalFile()) || address.startsWith(QLatin1String("//"));
+    }
+
     // The file a picture address names: remote addresses name none.
     std::optional<QString> localPath(QString source) const
     {
@@ -283,8 +333,10 @@ std::optional<StoredPicture> coverPicture(const std::optional<QString> &path)
 {
     if (!path || path->isEmpty())
         return std::nullopt;
-    const std::optional<QByteArray> bytes = readRegularFile(*path);
-    const std::optional<QString> type = bytes ? EpubContainer::pictureMediaType(*bytes) : std::nullopt;
+    std::optional<QByteArray> bytes = readRegularFile(*path);
+    std::optional<QString> type = bytes ? EpubContainer::pictureMediaType(*bytes) : std::nullopt;
+    if (bytes && !type && (bytes = asPng(*bytes)))
+        type = QStringLiteral("image/png");
     if (!type)
         return std::nullopt;
     return StoredPicture{QStringLiteral("cover.") + extensionFor(*type), *type, *bytes};
@@ -394,7 +446,7 @@ bool convertToEPUB(const EpubPage &page, const EpubBookOptions &options, const Q
     PictureCollector collector(options.resourceFolder, options.allowedFolders);
     QList<XhtmlSerializer::Heading> headings;
     const QString body = XhtmlSerializer::bodyContent(
-        page.bodyHtml, [&collector](const QString &source) { return collector.sourceFor(source); }, {}, &headings);
+        page.bodyHtml, [&collector](const QString &source) { return collector.placementFor(source); }, {}, &headings);
     const std::optional<StoredPicture> cover = coverPicture(options.coverPath);
     const QByteArray content = contentDocument(page, body, facts->language).toUtf8();
     const QByteArray navigation = navigationDocument(*facts, navigationList(headings)).toUtf8();

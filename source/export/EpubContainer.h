@@ -34,11 +34,13 @@ struct EpubBookOptions {
 // written as well-formed XHTML holding only what EPUB 3 allows
 // (XhtmlSerializer); the table of contents lists the headings it holds.
 //
-// Only pictures that are regular PNG, JPEG, GIF or SVG files inside the
-// document's folder or an allowed folder go in, under new names that keep
-// their type's extension; the manifest lists exactly the files of the book.
-// Remote pictures, and those that cannot go in, are left out of the page
-// (their alternative text stays). Runs on any thread; it reads files.
+// Only pictures that are regular files inside the document's folder or an
+// allowed folder go in, under new names that keep their type's extension:
+// PNG, JPEG, GIF and SVG files as they are, a picture of another kind a
+// picture reader knows (WebP, TIFF, BMP...) as a PNG; the manifest lists
+// exactly the files of the book. A remote picture is left out of the page
+// (its alternative text stays); a local one that cannot go in is named in
+// its place ("[Missing picture: NAME]"). Runs on any thread; it reads files.
 namespace EpubContainer {
 
 inline constexpr char mimetype[] = "application/epub+zip";

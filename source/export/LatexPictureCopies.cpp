@@ -1,26 +1,31 @@
 #include "export/LatexPictureCopies.h"
 
+#include "export/DocxPictures.h"
+#include "markdown/MarkdownParse.h"
+
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgRenderer>
+#include <QtMath>
 
 namespace {
 
-bool isSvg(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix == QLatin1String("svg") || suffix == QLatin1String("svgz");
-}
+// Largest picture that is read.
+constexpr qint64 pictureSizeLimit = qint64(64) << 20;
 
 // The drawing as a one-page PDF of its own size, a CSS pixel to three
 // quarters of a point.
-bool drawSvg(const QString &path, const QString &target)
+bool drawSvg(const QByteArray &svg, const QString &target)
 {
-    QSvgRenderer renderer(path);
+    if (!DocxPictures::drawingHoldsOnlyItsOwnPictures(svg))
+        return false;
+    QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return false;
     QSizeF size = renderer.defaultSize();
@@ -40,19 +45,107 @@ bool drawSvg(const QString &path, const QString &target)
     return painter.end();
 }
 
-bool convertImage(const QString &path, const QString &target)
+bool writeBytes(const QByteArray &bytes, const QString &target)
 {
-    QImageReader reader(path);
+    QFile file(target);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// What pdflatex is given of a picture: its own bytes where it reads them
+// as they are, else drawn again.
+enum class Kind { png, jpeg, pdf, eps, svg, other };
+
+Kind kindOf(const QByteArray &bytes, const QString &path)
+{
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return Kind::png;
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return Kind::jpeg;
+    if (bytes.startsWith("%PDF-"))
+        return Kind::pdf;
+    if (bytes.startsWith("%!PS-Adobe"))
+        return Kind::eps;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("svg") || suffix == QLatin1String("svgz"))
+        return Kind::svg;
+    return Kind::other;
+}
+
+QString extensionOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::jpeg:
+        return QStringLiteral("jpg");
+    case Kind::pdf:
+    case Kind::svg:
+        return QStringLiteral("pdf");
+    case Kind::eps:
+        return QStringLiteral("eps");
+    case Kind::png:
+    case Kind::other:
+        break;
+    }
+    return QStringLiteral("png");
+}
+
+// pdflatex sets a picture of pixels without a resolution at 72 to the
+// inch, and stops at one larger than its lengths reach (16383 points): a
+// picture larger than this many points is given a finer resolution, its
+// pixels kept.
+constexpr double largestNaturalPoints = 4000;
+
+// Writes the copy pdflatex reads; false when the picture cannot be read:
+// pdflatex stops at a PNG it cannot decode, so a PNG must decode whole.
+bool writeCopy(Kind kind, const QByteArray &bytes, const QString &target)
+{
+    if (kind == Kind::svg)
+        return drawSvg(bytes, target);
+    if (kind == Kind::pdf || kind == Kind::eps)
+        return writeBytes(bytes, target);
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    return !image.isNull() && image.save(target, "PNG");
+    const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
+    const QSize pixels = reader.size();
+    const bool vast = qMax(pixels.width(), pixels.height()) > largestNaturalPoints;
+    if (kind == Kind::jpeg && !turned && !vast)
+        return reader.canRead() && writeBytes(bytes, target);
+    QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    if (kind == Kind::png && !turned && !vast)
+        return writeBytes(bytes, target);
+    if (vast) {
+        const int perMeter = qCeil(qMax(image.width(), image.height()) / largestNaturalPoints * 72 / 0.0254);
+        image.setDotsPerMeterX(perMeter);
+        image.setDotsPerMeterY(perMeter);
+    }
+    return image.save(target, kind == Kind::jpeg ? "JPEG" : "PNG", kind == Kind::jpeg ? 95 : -1);
 }
 
 } // namespace
 
-LatexPictureCopies::LatexPictureCopies(const QString &exportFolder)
-    : folder_(QDir(exportFolder).filePath(QStringLiteral("pictures")))
+LatexPictureCopies::LatexPictureCopies(const QString &texFolder, const QString &folderName)
+    : folderName_(folderName),
+      folder_(QDir(texFolder).filePath(folderName))
 {
+}
+
+QString LatexPictureCopies::folderNameFor(const QString &texFileName)
+{
+    QString stem = QFileInfo(texFileName).completeBaseName();
+    QString name;
+    for (const QChar c : stem) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringLiteral("#%&~_^${}\\\"/").contains(c))
+            continue;
+        // One space at a time: TeX takes a second one as the end of a name.
+        if (c.isSpace() && (name.isEmpty() || name.endsWith(QLatin1Char(' '))))
+            continue;
+        name += c.isSpace() ? QChar(' ') : c;
+    }
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("pictures") : name + QStringLiteral(" pictures");
 }
 
 std::optional<QString> LatexPictureCopies::copyOf(const QString &path)
@@ -61,12 +154,14 @@ std::optional<QString> LatexPictureCopies::copyOf(const QString &path)
     if (known != made_.constEnd())
         return *known;
     std::optional<QString> copy;
-    if (QDir().mkpath(folder_)) {
-        const bool svg = isSvg(path);
-        const QString target = QDir(folder_).filePath(uniqueName(path, svg ? "pdf" : "png"));
+    const std::optional<QByteArray> bytes = MarkdownParse::fileBytes(path);
+    if (bytes && !bytes->isEmpty() && bytes->size() <= pictureSizeLimit && QDir().mkpath(folder_)) {
+        const Kind kind = kindOf(*bytes, path);
+        const QString name = uniqueName(path, extensionOf(kind));
+        const QString target = QDir(folder_).filePath(name);
         QFile::remove(target);
-        if (svg ? drawSvg(path, target) : convertImage(path, target))
-            copy = target;
+        if (writeCopy(kind, *bytes, target))
+            copy = folderName_ + QLatin1Char('/') + name;
         else
             QFile::remove(target);
     }

@@ -39,6 +39,20 @@ PreviewExports::WrittenFile PreviewExporter::writeLatex(const QString &text, con
     return {result.path, result.fileName};
 }
 
+std::optional<QString> PreviewExporter::saveLatexCopy(const QString &texPath, const QString &target) const
+{
+    if (const OptionalError error = TextExports::saveLatexCopy(texPath, target))
+        return error->localizedDescription;
+    return std::nullopt;
+}
+
+QStringList PreviewExporter::filesBeside(const QString &file) const
+{
+    if (const std::optional<QString> pictures = TextExports::latexPicturesOf(file))
+        return {*pictures};
+    return {};
+}
+
 std::optional<QString> PreviewExporter::writeEmail(const QString &folder, const QString &title,
                                                    const QString &html) const
 {

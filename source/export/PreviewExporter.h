@@ -14,6 +14,8 @@ public:
                           const QString &css, bool holdsBytes) const override;
     WrittenFile writeLatex(const QString &text, const QString &documentPath, const QString &folder,
                            const QString &title, bool holdsBytes) const override;
+    std::optional<QString> saveLatexCopy(const QString &texPath, const QString &target) const override;
+    QStringList filesBeside(const QString &file) const override;
     std::optional<QString> writeEmail(const QString &folder, const QString &title, const QString &html) const override;
     QString pdfFileName(const QString &title) const override;
 

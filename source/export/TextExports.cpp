@@ -165,8 +165,12 @@ TextExports::FileResult TextExports::writeLatex(const QString &text, const QStri
     // The signs go in before the writer, which declares every character
     // of the text for LaTeX (it has no font for the stand-ins themselves).
     const QString shown = holdsBytes ? TextDecoding::showingBytesOfTheFile(text) : text;
-    // Pictures pdflatex cannot read are drawn again beside the export.
-    LatexPictureCopies copies(folder);
+    const QString name = fileName(title, QStringLiteral("tex"));
+    const QString pictures = LatexPictureCopies::folderNameFor(name);
+    // Pictures are copied beside the export, none of an earlier one left.
+    if (!folder.isEmpty())
+        QDir(QDir(folder).filePath(pictures)).removeRecursively();
+    LatexPictureCopies copies(folder, pictures);
     const MarkdownUtilities::PictureCopier copier = [&copies, folder](const QString &path) -> std::optional<QString> {
         if (folder.isEmpty())
             return std::nullopt;
@@ -174,7 +178,45 @@ TextExports::FileResult TextExports::writeLatex(const QString &text, const QStri
     };
     return writeExport(MarkdownUtilities::convertMarkdown(shown, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX,
                                                           documentPath, holdsBytes, copier),
-                       folder, fileName(title, QStringLiteral("tex")), nullptr);
+                       folder, name, nullptr);
+}
+
+std::optional<QString> TextExports::latexPicturesOf(const QString &texPath)
+{
+    const QFileInfo tex(texPath);
+    if (tex.suffix().compare(QLatin1String("tex"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const QString pictures = tex.dir().filePath(LatexPictureCopies::folderNameFor(tex.fileName()));
+    if (!FileSystem::isFolder(pictures))
+        return std::nullopt;
+    return pictures;
+}
+
+OptionalError TextExports::saveLatexCopy(const QString &texPath, const QString &target)
+{
+    const auto read = FileSystem::readFile(texPath);
+    if (const Error *error = std::get_if<Error>(&read))
+        return *error;
+    QByteArray tex = std::get<QByteArray>(read);
+    if (const std::optional<QString> pictures = latexPicturesOf(texPath)) {
+        const QString from = LatexPictureCopies::folderNameFor(QFileInfo(texPath).fileName());
+        const QString to = LatexPictureCopies::folderNameFor(QFileInfo(target).fileName());
+        const QDir copies(QFileInfo(target).dir().filePath(to));
+        if (!QDir().mkpath(copies.path()))
+            return Error::posix(
+                EEXIST, QCoreApplication::translate("TextExports", "The folder \"%1\" could not be made.").arg(to));
+        for (const QFileInfo &picture : QDir(*pictures).entryInfoList(QDir::Files)) {
+            const QString copy = copies.filePath(picture.fileName());
+            if (FileSystem::itemExists(copy) && !FileSystem::isFolder(copy))
+                QFile::remove(copy);
+            if (const std::error_code error = FileSystem::copyItem(picture.filePath(), copy))
+                return Error::fromSystem(error, Error::Access::writing, picture.fileName());
+        }
+        // The copy names its own folder: the folder names never need TeX's
+        // escapes (folderNameFor), so they stand in the text as they are.
+        tex.replace('{' + from.toUtf8() + '/', '{' + to.toUtf8() + '/');
+    }
+    return FileSystem::writeAtomically(target, tex, true);
 }
 
 QString TextExports::emailPage(const QString &html)

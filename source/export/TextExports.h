@@ -54,10 +54,18 @@ FileResult writeHTML(const QString &text, const QString &documentPath, const QSt
                      const QString &css, bool holdsBytes = false);
 // The LaTeX document of the text, written as `writeHTML` does, with "tex";
 // the bytes of its file a text holds (`holdsBytes`) shown by their signs.
-// Its pictures that pdflatex cannot read (SVG drawings) are drawn into files
-// it reads, in the folder's "pictures" (LatexPictureCopies).
+// Its pictures are copied beside it (drawn again where pdflatex cannot read
+// them), into the folder LatexPictureCopies names after the .tex, which
+// replaces that of an earlier export of the name; the .tex names them
+// relative to itself.
 FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
                       bool holdsBytes = false);
+// The folder of a written LaTeX file's pictures, where it has one.
+std::optional<QString> latexPicturesOf(const QString &texPath);
+// A copy of a written LaTeX file at the target, replacing what the user
+// agreed to replace, with its pictures copied into the folder named after
+// the target beside it, which the copy names. None on success.
+OptionalError saveLatexCopy(const QString &texPath, const QString &target);
 
 // The HTML page as an e-mail's body. A mail runs no scripts, so its
 // diagrams stay their source, kept line by line as the HTML export keeps

@@ -481,19 +481,23 @@ private:
         return std::nullopt;
     }
 
-    // The image's new source; false when the image is dropped, its
-    // alternative text then written in its place.
+    // The image's new source; false when the image is dropped, the words
+    // that stand for it, or else its alternative text, written in its place.
     bool image(const GumboElement &element, QList<Attribute> *attributes)
     {
         const GumboAttribute *src = gumbo_get_attribute(&element.attributes, "src");
-        std::optional<QString> source;
+        XhtmlSerializer::ImagePlacement placement;
         if (src && imageSource_)
-            source = imageSource_(QString::fromUtf8(src->value));
+            placement = imageSource_(QString::fromUtf8(src->value));
         else if (src)
-            source = QString::fromUtf8(src->value);
+            placement.source = QString::fromUtf8(src->value);
+        const std::optional<QString> &source = placement.source;
         if (!source) {
-            if (const GumboAttribute *alt = gumbo_get_attribute(&element.attributes, "alt"))
-                out_ += XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(QString::fromUtf8(alt->value)));
+            const GumboAttribute *alt = gumbo_get_attribute(&element.attributes, "alt");
+            const QString words = !placement.standIn.isEmpty() ? placement.standIn
+                : alt                                          ? QString::fromUtf8(alt->value)
+                                                               : QString();
+            out_ += XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(words));
             return false;
         }
         attributes->append({QStringLiteral("src"), *source});

@@ -24,10 +24,16 @@
 // element names loses its address.
 namespace XhtmlSerializer {
 
-// Decides the address of a picture: given an image's "src" (entities
-// decoded), the address it gets in the book, or none to drop the image
-// (its alternative text stays as text).
-using ImageSource = std::function<std::optional<QString>(const QString &source)>;
+// Where a picture goes in the book: its address there, or none to drop the
+// image, the words that stand in its place then (its alternative text
+// stays as text where there are none).
+struct ImagePlacement {
+    std::optional<QString> source;
+    QString standIn;
+};
+// Decides the place of a picture, given an image's "src" (entities
+// decoded).
+using ImageSource = std::function<ImagePlacement(const QString &source)>;
 
 // A heading as written: its level (1 to 6), its id and its text.
 struct Heading {

@@ -133,7 +133,15 @@ void MarkdownPreviewController::performExportAction(ExportAction action)
     case ExportAction::docx:
         return presentDocxOptionsController();
     case ExportAction::latex:
-        return savePreviewToLatex(resultStep(tr("LaTeX Creation Failed.", "AlertView message")));
+        return savePreviewToLatex([self, shown = resultStep(tr("LaTeX Creation Failed.", "AlertView message"))](
+                                      const std::optional<QString> &path, const QString &name) {
+            shown(path, name);
+            // A copy the user keeps of the source keeps its pictures too.
+            if (self && path && self->viewer_)
+                self->viewer_->setCopyWriter([writer = &exports()](const QString &source, const QString &target) {
+                    return writer->saveLatexCopy(source, target);
+                });
+        });
     case ExportAction::image:
         return exportAsImages();
     case ExportAction::print:
@@ -452,11 +460,15 @@ void MarkdownPreviewController::previewControllerDidDismiss()
         pageOptionsObservation_ = 0;
     }
     pdfChangedAgain_ = false;
-    // Off the GUI thread, in order; a failed removal is left.
+    // Off the GUI thread, in order, each with what it needs beside it; a
+    // failed removal is left.
     runInBackground(
-        [files] {
-            for (const QString &file : files)
+        [files, writer = &exports()] {
+            for (const QString &file : files) {
+                for (const QString &beside : writer->filesBeside(file))
+                    QDir(beside).removeRecursively();
                 QFile::remove(file);
+            }
             return true;
         },
         [](bool) {});

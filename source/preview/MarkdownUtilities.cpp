@@ -273,8 +273,9 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
                                                MarkdownParse::Transclusion{folder, allowed.folders(), format});
         if (!parse)
             return {std::nullopt, conversionFailed()};
-        // Without a document's folder no picture file is read.
-        if (copier && !folder.isEmpty()) {
+        // Without a document's folder no picture file is read: the writer
+        // names every picture of the document's files as not shown.
+        if (copier) {
             docx_settings pictures{false, 0, nullptr, nullptr, allowed.folders()};
             pictures.copy_picture = &copyPicture;
             pictures.copy_context = const_cast<PictureCopier *>(copier);

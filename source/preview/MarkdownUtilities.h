@@ -45,10 +45,11 @@ public:
     static Conversion convertMarkdown(const QString &text, uint64_t extensions, output_format_code format,
                                       const QString &filePath, bool holdsBytes = false);
     // A copy of the picture file at the path in a form the format's reader
-    // takes (the path of the copy), or none.
+    // takes (the path the export names the copy by), or none.
     using PictureCopier = std::function<std::optional<QString>(const QString &path)>;
-    // The same, the writer handing the copier the pictures its reader cannot
-    // take as they are (LaTeX: an SVG drawing, which pdflatex cannot read).
+    // The same, the writer handing the copier every picture of the
+    // document's files it shows (LaTeX: the export's folder holds them all,
+    // an SVG drawing drawn into a PDF pdflatex reads).
     static Conversion convertMarkdown(const QString &text, uint64_t extensions, output_format_code format,
                                       const QString &filePath, bool holdsBytes, const PictureCopier &copier);
     static Conversion convertMarkdownToFullHTML(const QString &text, const QString &filePath, bool holdsBytes = false);

@@ -4,6 +4,7 @@
 #include "preview/ContentParameters.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,16 @@ public:
     {
         return {};
     }
+    // A copy of a LaTeX file the writer above wrote, at the target, with its
+    // pictures beside it as the copy names them; the failure's description,
+    // none on success.
+    virtual std::optional<QString> saveLatexCopy(const QString &, const QString &) const
+    {
+        return QStringLiteral("No exports.");
+    }
+    // The folders an exported file needs beside it (a LaTeX file's
+    // pictures), which go with it.
+    virtual QStringList filesBeside(const QString &) const { return {}; }
     // The mail message of the HTML written into the folder; none on failure.
     virtual std::optional<QString> writeEmail(const QString &, const QString &, const QString &) const
     {

@@ -405,7 +405,7 @@ FilePreviewController::SaveLocationPicker FilePreviewController::defaultSaveLoca
 }
 
 void FilePreviewController::saveCopyOf(const QString &source, QWidget *parent, const SaveLocationPicker &picker,
-                                       std::function<void(const QString &savedPath)> done)
+                                       std::function<void(const QString &savedPath)> done, const CopyWriter &writer)
 {
     const QString target = picker ? picker(QFileInfo(source).fileName(), parent) : QString();
     if (target.isEmpty()) {
@@ -415,9 +415,11 @@ void FilePreviewController::saveCopyOf(const QString &source, QWidget *parent, c
     }
     QPointer<QWidget> guard(parent);
     runInBackground(
-        [source, target]() -> std::optional<QString> {
+        [source, target, writer]() -> std::optional<QString> {
             if (QFileInfo(target).absoluteFilePath() == QFileInfo(source).absoluteFilePath())
                 return std::nullopt;
+            if (writer)
+                return writer(source, target);
             // The user agreed to replace what stands there.
             if (FileSystem::itemExists(target) && !FileSystem::isFolder(target))
                 QFile::remove(target);
@@ -442,10 +444,13 @@ void FilePreviewController::saveCurrentItemAs()
     if (!item_.isLocalFile())
         return;
     QPointer<FilePreviewController> self(this);
-    saveCopyOf(item_.toLocalFile(), this, savePicker_, [self](const QString &saved) {
-        if (self && !saved.isEmpty())
-            emit self->itemSaved(saved);
-    });
+    saveCopyOf(
+        item_.toLocalFile(), this, savePicker_,
+        [self](const QString &saved) {
+            if (self && !saved.isEmpty())
+                emit self->itemSaved(saved);
+        },
+        copyWriter_);
 }
 
 void FilePreviewController::openCurrentItemWith()

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QAbstractButton;
 class QHBoxLayout;
@@ -82,6 +83,12 @@ public:
     // Opens a file in the desktop's program for it; false when none started.
     using FileOpener = std::function<bool(const QUrl &url)>;
     void setFileOpener(FileOpener opener) { opener_ = std::move(opener); }
+    // Writes the copy "Save As…" keeps, replacing a file the user agreed to
+    // replace: a file that needs others beside it (a LaTeX source and its
+    // pictures) is copied with them. The failure's description, none on
+    // success. Runs off the GUI thread. By default the file alone is copied.
+    using CopyWriter = std::function<std::optional<QString>(const QString &source, const QString &target)>;
+    void setCopyWriter(CopyWriter writer) { copyWriter_ = std::move(writer); }
 
     // Copies the shown file to a place the user picks, replacing a file there.
     void saveCurrentItemAs();
@@ -94,7 +101,7 @@ public:
     // shown over the parent. `done` gets the copy's path, empty when there
     // is none.
     static void saveCopyOf(const QString &path, QWidget *parent, const SaveLocationPicker &picker,
-                           std::function<void(const QString &savedPath)> done = {});
+                           std::function<void(const QString &savedPath)> done = {}, const CopyWriter &writer = {});
     static SaveLocationPicker defaultSaveLocationPicker();
 
 signals:
@@ -142,4 +149,5 @@ private:
     QWidget *lastBeforeSaveAs_;
     SaveLocationPicker savePicker_;
     FileOpener opener_;
+    CopyWriter copyWriter_;
 };

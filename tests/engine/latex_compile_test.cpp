@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "docx_writer.h"
 #include "export_test_support.h"
 #include "latex_characters.h"
 #include "mathjax_commands.h"
@@ -426,8 +427,21 @@ std::string red_png(uint32_t width, uint32_t height) {
          chunk("IEND", "");
 }
 
+// A run of pdflatex that does not end by then has failed.
+const char pdflatex_time_limit[] = "600";
+
 class LatexCompile : public testing::Test {
  protected:
+  std::string exported_with_pictures(const std::string &markdown, int16_t format) {
+    parsed p(markdown, ext::full_page_set);
+    const docx_settings settings{false, 0, nullptr, nullptr, nullptr};
+    DString *out = dstring_new(nullptr);
+    engine_export_with_pictures(out, p.e(), format, &settings, dir.c_str());
+    std::string latex(out->buffer, out->length);
+    dstring_free(out, true);
+    return latex;
+  }
+
   void SetUp() override {
     const char *tmp = getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/latex-compile-XXXXXX";
@@ -459,8 +473,9 @@ class LatexCompile : public testing::Test {
   void compile(const std::string &name, const char *markdown, int16_t format, uint64_t extensions) {
     SCOPED_TRACE(name);
     write(name + ".tex", exported(markdown, extensions, format));
-    const std::string command = "cd '" + dir + "' && pdflatex -halt-on-error -interaction=nonstopmode " +
-                                name + ".tex > " + name + ".stdout 2>&1 < /dev/null";
+    const std::string command = "cd '" + dir + "' && timeout " + pdflatex_time_limit +
+                                " pdflatex -halt-on-error -interaction=nonstopmode " + name + ".tex > " +
+                                name + ".stdout 2>&1 < /dev/null";
     const int status = std::system(command.c_str());
     const std::string log = read(dir + "/" + name + ".stdout");
     std::string errors;
@@ -474,11 +489,16 @@ class LatexCompile : public testing::Test {
   // Exports the Markdown and compiles it to its end, past errors: every
   // error, each with the line of the source where it stands; none when
   // pdflatex builds the document cleanly.
-  std::string compile_errors(const std::string &name, const std::string &markdown, int16_t format) {
+  // With `pictures` the export knows the document's files, as the
+  // converter's does: it names a picture missing there as not shown.
+  std::string compile_errors(const std::string &name, const std::string &markdown, int16_t format,
+                             bool pictures = false) {
     write(name + ".md", markdown);
-    write(name + ".tex", exported(markdown, ext::full_page_set, format));
-    const std::string command = "cd '" + dir + "' && pdflatex -interaction=nonstopmode " + name + ".tex > " +
-                                name + ".stdout 2>&1 < /dev/null";
+    write(name + ".tex", pictures ? exported_with_pictures(markdown, format)
+                                  : exported(markdown, ext::full_page_set, format));
+    const std::string command = "cd '" + dir + "' && timeout " + pdflatex_time_limit +
+                                " pdflatex -interaction=nonstopmode " + name + ".tex > " + name +
+                                ".stdout 2>&1 < /dev/null";
     const int status = std::system(command.c_str());
     const std::string log = read(dir + "/" + name + ".stdout");
     std::string errors;
@@ -1632,12 +1652,97 @@ class random_formulas {
   std::vector<mathjax_command> environments_;
 };
 
+// Pictures, code and tables that test what TeX takes: pictures of any size
+// (none, next to none, beyond any page, in shares and lengths), of natural
+// sizes far from square, missing or of kinds pdflatex cannot read; code
+// lines of a few bytes to many thousands, with tabs and characters beyond
+// ASCII; cells of hundreds of words, of one word of thousands of bytes,
+// spanning columns.
+class random_document_parts {
+ public:
+  std::string picture() {
+    static const char *const files[] = {"tiny.png",
+                                        "wide.png",
+                                        "tall.png",
+                                        "nothere.png",
+                                        "nothere.jpg",
+                                        "missing.svg",
+                                        "tiny",
+                                        "pictures/nothere.png",
+                                        "http://example.com/p.png"};
+    std::string text = "![picture " + std::to_string(count_++) + "](" + files[random_() % std::size(files)];
+    if (random_() % 4) text += " width=" + size();
+    if (random_() % 3 == 0) text += " height=" + size();
+    return text + ")";
+  }
+
+  std::string code() {
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=";
+    static const char *const extras[] = {"\t", "\xC3\xA9", "\xE2\x88\x91", "\xF0\x9F\x98\x80", " ",
+                                         "%",  "\\"};
+    std::string line;
+    const size_t length = random_() % 2 ? random_() % 200 : random_() % 9000;
+    while (line.size() < length)
+      line +=
+          random_() % 16 ? std::string(1, alphabet[random_() % 64]) : extras[random_() % std::size(extras)];
+    static const char *const fences[] = {"```\n", "```c\n", "~~~ base64\n"};
+    const int kind = static_cast<int>(random_() % 4);
+    if (kind == 3) return "    " + line + "\n";
+    const std::string fence = fences[kind];
+    return fence + "start\n" + line + "\n" + fence.substr(0, 3) + "\n";
+  }
+
+  std::string table() {
+    std::string words;
+    const int count = static_cast<int>(random_() % 900);
+    for (int i = 0; i < count; ++i) words += " w" + std::to_string(i);
+    const std::string long_word(random_() % 5000, 'q');
+    const std::string cells[] = {words, long_word, "`" + std::string(random_() % 4000, 'c') + "`", picture(),
+                                 "x"};
+    std::string table = "| a | b | c |\n|---|:--|--:|\n";
+    for (int row = 0; row < 3; ++row) {
+      table += "|";
+      for (int cell = 0; cell < 3; ++cell) {
+        table += " " + cells[random_() % std::size(cells)];
+        table += random_() % 5 == 0 && cell < 2 ? " ||" : " |";
+        if (table.back() == '|' && table[table.size() - 2] == '|') ++cell;
+      }
+      table += "\n";
+    }
+    return table;
+  }
+
+  std::string long_word() { return std::string(random_() % 6000, 'w'); }
+
+ private:
+  std::string size() {
+    static const char *const sizes[] = {
+        "0",   "\"0\"", "0%",  "0px", "0.0001px", "99999999px",           "0.001%", "250%",   "99999em",
+        "3em", "2cm",   "1in", "50%", "\"1e9\"",  "12345678901234567890", "0.5ex",  "16384pt"};
+    if (random_() % 3 == 0) return std::to_string(random_() % 100000) + (random_() % 2 ? "px" : "");
+    return sizes[random_() % std::size(sizes)];
+  }
+
+  std::mt19937 random_{getenv("RANDOM_SEED") ? static_cast<unsigned>(atoi(getenv("RANDOM_SEED")))
+                                             : 20240601u};
+  int count_ = 0;
+};
+
 // Formulas put together by chance, in a line, apart, in a table's cell, a
-// heading and a note: each document builds without an error.
-TEST_F(LatexCompile, RandomFormulasBuild) {
+// heading and a note, and the pictures, code and tables of
+// random_document_parts: each document builds without an error, twice, in
+// every format, exported knowing the document's files.
+TEST_F(LatexCompile, RandomDocumentsBuild) {
+  write("wide.png", red_png(900, 1));
+  write("tall.png", red_png(1, 900));
+  write("missing.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
   random_formulas formulas;
+  random_document_parts parts;
   std::string markdown;
   for (int i = 0; i < 400; ++i) {
+    if (i % 8 == 3) markdown += parts.picture() + "\n\nA picture " + parts.picture() + " in a line.\n\n";
+    if (i % 16 == 11) markdown += parts.code() + "\n- item\n\n" + parts.code() + "\n";
+    if (i % 20 == 13) markdown += parts.table() + "\nA word " + parts.long_word() + " in a paragraph.\n\n";
     if (i % 20 == 0) markdown += "### Formulas $" + formulas.formula() + "$ " + std::to_string(i) + "\n\n";
     markdown += "In a line $" + formulas.formula() + "$ and apart:\n\n$$" + formulas.formula() + "$$\n\n";
     if (i % 10 == 5)
@@ -1653,13 +1758,15 @@ TEST_F(LatexCompile, RandomFormulasBuild) {
   markdown += "### End\n\nThe formulas end here.\n\n{{TOC}}\n";
   for (const auto &run : every_format) {
     SCOPED_TRACE(run.name);
-    const std::string name = std::string("random-formulas-") + run.name;
-    EXPECT_EQ(compile_errors(name, markdown, run.format), "");
+    const std::string name = std::string("random-document-") + run.name;
+    EXPECT_EQ(compile_errors(name, markdown, run.format, true), "");
     // The second run reads the headings back from the contents.
-    if (run.format == FORMAT_LATEX) {
-      EXPECT_EQ(compile_errors(name, markdown, run.format), "");
-    }
-    EXPECT_NE(collapsed(pdf_text(name)).find("The formulas end here."), std::string::npos);
+    EXPECT_EQ(compile_errors(name, markdown, run.format, true), "");
+    const std::string text = collapsed(pdf_text(name));
+    EXPECT_NE(text.find("The formulas end here."), std::string::npos);
+    // A slide shows what fits on it, and these hold more.
+    if (run.format != FORMAT_BEAMER)
+      EXPECT_NE(text.find("Picture not shown: nothere.png"), std::string::npos);
   }
 }
 

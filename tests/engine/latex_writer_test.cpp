@@ -501,6 +501,39 @@ TEST(LatexWriter, PicturesPdflatexCannotRead) {
   free(real);
   EXPECT_NE(latex.find("\\includegraphics{/copies/lattice 1.pdf}"), std::string::npos) << latex;
   EXPECT_NE(latex.find("\\texttt{gone.svg}"), std::string::npos) << latex;
+
+  // Where the export knows the document's files, a picture missing there
+  // is not shown either, and a caller that copies is handed every picture
+  // (a name without an extension completed as graphicx completes it).
+  const std::string photo = folder + "/photo.png";
+  file = fopen(photo.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fclose(file);
+  const auto export_with = [&](const docx_settings &pictures) {
+    parsed shown("![a](photo.png) ![b](photo) ![c](gone.png) ![d](gone.jpg) ![e](gone)\n", 0);
+    DString *written = dstring_new(nullptr);
+    engine_export_with_pictures(written, shown.e(), FORMAT_LATEX, &pictures, folder.c_str());
+    std::string text(written->buffer, written->length);
+    dstring_free(written, true);
+    return text;
+  };
+  const std::string copied = export_with(settings);
+  real = realpath(photo.c_str(), nullptr);
+  EXPECT_EQ(asked, real);
+  free(real);
+  EXPECT_EQ(copied,
+            "\\naturalpicture{\\includegraphics{/copies/lattice 1.pdf}} "
+            "\\naturalpicture{\\includegraphics{/copies/lattice 1.pdf}} "
+            "\\fbox{\\textit{Picture not shown:} \\texttt{gone.png}} "
+            "\\fbox{\\textit{Picture not shown:} \\texttt{gone.jpg}} "
+            "\\fbox{\\textit{Picture not shown:} \\texttt{gone}}");
+  const std::string as_written = export_with(docx_settings{false, 0, nullptr, nullptr, nullptr});
+  EXPECT_EQ(as_written,
+            "\\naturalpicture{\\includegraphics{photo.png}} \\naturalpicture{\\includegraphics{photo}} "
+            "\\fbox{\\textit{Picture not shown:} \\texttt{gone.png}} "
+            "\\fbox{\\textit{Picture not shown:} \\texttt{gone.jpg}} "
+            "\\fbox{\\textit{Picture not shown:} \\texttt{gone}}");
+  unlink(photo.c_str());
   unlink(drawing.c_str());
   rmdir(folder.c_str());
 }
@@ -576,14 +609,60 @@ TEST(LatexWriter, Tables) {
 
 // A long table's unit, a thousand of the measure's units, is read from a
 // line of letters and figures in the table's type: the preamble names that
-// line's measure, which is the measure's own.
+// line's measure, which is the measure's own (here in three words, the
+// column as wide as all of them and two spaces, 278 units each).
 TEST(LatexWriter, TableUnitReadFromTheMeasuresLetters) {
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  const std::string table = exported("| x |\n|--|\n| " + letters + " |\n", 0, FORMAT_LATEX);
-  EXPECT_NE(table.find("p{\\tablecolumn{35899}{0}t}"), std::string::npos) << table;
+  const std::string table = exported("| x |\n|--|\n| " + letters.substr(0, 26) + " " +
+                                         letters.substr(26, 26) + " " + letters.substr(52) + " |\n",
+                                     0, FORMAT_LATEX);
+  unsigned long least = 0, lack = 0;
+  const size_t column = table.find("p{\\tablecolumn{");
+  ASSERT_NE(column, std::string::npos) << table;
+  ASSERT_EQ(sscanf(table.c_str() + column, "p{\\tablecolumn{%lu}{%lu}t}", &least, &lack), 2) << table;
+  EXPECT_EQ(least + lack, 35899u + 2 * 278u) << table;
   const std::string document = exported("x\n", ext::complete_document, FORMAT_LATEX);
   EXPECT_NE(document.find(letters + "}%\n\\tableunit=\\dimexpr\\wd\\z@*1000/35899\\relax"), std::string::npos)
       << document;
+}
+
+// A word in a cell longer than any column breaks after every 16
+// characters, its column measured by the pieces; a cell's text too long to
+// stand on one line is a paragraph where its table measures it on one
+// line; what columns lack beyond any line is scaled into TeX's lengths.
+TEST(LatexWriter, LongCellTextIsBroken) {
+  const std::string word(40, 'x');
+  std::string words;
+  for (int i = 0; i < 700; ++i) words += " word" + std::to_string(i);
+  const struct {
+    std::string markdown;
+    int16_t format;
+    std::string part;
+  } cases[] = {
+      {"| a |\n|--|\n| " + word + " and `" + word + "` |\n", FORMAT_LATEX,
+       " xxxxxxxxxxxxxxxx\\allowbreak{}xxxxxxxxxxxxxxxx\\allowbreak{}xxxxxxxx and "
+       "\\texttt{xxxxxxxxxxxxxxxx\\allowbreak{}xxxxxxxxxxxxxxxx\\allowbreak{}xxxxxxxx}"},
+      {"| a |\n|--|\n| " + std::string(32, 'y') + " |\n", FORMAT_LATEX, " " + std::string(32, 'y') + " \\\\"},
+      {"### S\n\n| a | b |\n|--|--|\n|" + words + " | b |\n", FORMAT_BEAMER,
+       "\\parbox[t]{\\linewidth}{\\raggedright  word0 word1"},
+      {"| a | b |\n|--|--|\n|" + words + " || \n", FORMAT_LATEX,
+       "\\multicolumn{2}{c}{\\parbox[t]{\\linewidth}{\\centering  word0 word1"},
+  };
+  for (const auto &c : cases) {
+    const std::string out = exported(c.markdown, 0, c.format);
+    EXPECT_NE(out.find(c.part), std::string::npos) << c.part << "\nin\n" << out.substr(0, 3000);
+  }
+  const std::string table =
+      exported("| a | b |\n|--|--|\n|" + words + " | " + std::string(3000, 'z') + " |\n", 0, FORMAT_LATEX);
+  unsigned long long columns, narrowest, whole, short_lack, text_lack;
+  ASSERT_EQ(
+      sscanf(table.c_str() + table.find("\\fittedtable{"), "\\fittedtable{%llu}{%llu}{%llu}{%llu}{%llu}",
+             &columns, &narrowest, &whole, &short_lack, &text_lack),
+      5)
+      << table.substr(0, 3000);
+  EXPECT_LT(narrowest, 20000u);
+  EXPECT_GT(text_lack, 900000u);
+  EXPECT_LE(text_lack, 1000000u);
 }
 
 // A long table starts where its head and three rows fit, a table of ten
@@ -679,12 +758,35 @@ TEST(LatexWriter, LinksAndImages) {
        "\\includegraphics[keepaspectratio,width=0.2500\\textwidth,height=0.75\\textheight]{r.png}",
        true},
       {"![alt](pic.png \"Short\" height=\"3IN\")\n", 0, FORMAT_LATEX,
-       "\\includegraphics[keepaspectratio,width=\\textwidth,height=3in]{pic.png}\n\\caption[Short]{alt}",
+       "\\naturalpicture{\\includegraphics[keepaspectratio,width=\\textwidth,height=3in]{pic.png}}\n"
+       "\\caption[Short]{alt}",
+       true},
+      // Sizes TeX cannot take: nothing is the picture's own size, next to
+      // nothing a point or a hundredth, more than any page a page's worth
+      // in proportion, more than the whole the whole.
+      {"![a](p.png width=\"0\") ![b](p.png height=0px) ![c](p.png width=\"0%\")\n", 0, FORMAT_LATEX,
+       "\\naturalpicture{\\includegraphics{p.png}} \\naturalpicture{\\includegraphics{p.png}} "
+       "\\naturalpicture{\\includegraphics{p.png}}",
+       true},
+      {"A ![a](p.png width=99999999px height=50px) ![b](p.png width=0.0001px) ![c](p.png height=0.001%) "
+       "![d](p.png width=250% height=9999999em)\n",
+       0, FORMAT_LATEX,
+       "A \\naturalpicture{\\includegraphics[width=4000.0000pt,height=1.0000pt]{p.png}} "
+       "\\naturalpicture{\\includegraphics[keepaspectratio,width=1.0000pt,height=0.75\\textheight]{p.png}} "
+       "\\includegraphics[keepaspectratio,width=\\textwidth,height=0.0100\\textheight]{p.png} "
+       "\\naturalpicture{\\includegraphics[width=1.0000\\textwidth,height=4000.0000pt]{p.png}}",
+       true},
+      // pdflatex reads no address.
+      {"![a](http://x.org/p.png) ![b](//x.org/q.png) ![c](data:image/png;base64,AAAA)\n", 0, FORMAT_LATEX,
+       "\\fbox{\\textit{Picture not shown:} \\texttt{http://x.org/p.png}} "
+       "\\fbox{\\textit{Picture not shown:} \\texttt{//x.org/q.png}} "
+       "\\fbox{\\textit{Picture not shown:} \\texttt{data:image/png;base64,AAAA}}",
        true},
       {"![alt][pic]\n\n[pic]: pic.png\n", 0, FORMAT_LATEX, "\\caption{alt}\n\\label{pic}\n\\end{figure}",
        true},
       // An inline picture that asks for no size keeps its own, within the line.
-      {"Inline ![i](p.png) image.\n", 0, FORMAT_LATEX, "Inline \\naturalpicture{\\includegraphics{p.png}} image."},
+      {"Inline ![i](p.png) image.\n", 0, FORMAT_LATEX,
+       "Inline \\naturalpicture{\\includegraphics{p.png}} image."},
       // A size LaTeX cannot read is left out; a bare number counts in points.
       {"![a](p.png width=\"1in]{x}\\input{y}\" height=\"40\")\n", 0, FORMAT_LATEX,
        "\\includegraphics[keepaspectratio,width=\\textwidth,height=40pt]{p.png}", true},

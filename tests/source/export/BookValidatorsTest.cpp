@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -161,18 +162,33 @@ private slots:
     void docxTablesReadInOfficeSoftware();
 };
 
+// The sample's book, with pictures of the kinds a reading system need not
+// show (WebP, TIFF, BMP), which go in as PNG pictures, and one that cannot
+// be read, which is named in its place.
 void BookValidatorsTest::epubPassesEpubcheck()
 {
     requireTool("epubcheck");
+    QVERIFY2(QImageWriter::supportedImageFormats().contains("webp"),
+             "Qt writes no WebP: the image format plug-ins are missing (scripts/setup.sh installs them)");
     TemporaryPreferenceStore store;
     QTemporaryDir out;
-    const EpubDocument document{bookSampleText(), "Rich Sample", bookSampleFolder() + "/sample.md"};
+    for (const QString &name : QDir(bookSampleFolder()).entryList(QDir::Files))
+        QVERIFY(QFile::copy(bookSampleFolder() + "/" + name, out.filePath(name)));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (const char *name : {"shot.webp", "scan.tiff", "plain.bmp"})
+        QVERIFY(picture.save(out.filePath(name)));
+    writeFileContents(out.filePath("broken.webp"), "RIFF....WEBPVP8 not a picture");
+    const QString markdown = bookSampleText()
+        + "\n![A shot](shot.webp)\n\nA scan ![scan](scan.tiff), a plain ![plain](plain.bmp) and a broken one "
+          "![broken](broken.webp).\n";
+    const EpubDocument document{markdown, "Rich Sample", out.filePath("sample.md")};
     EpubBookOptions options;
     options.markdown = document.sourceText;
-    options.resourceFolder = bookSampleFolder();
+    options.resourceFolder = out.path();
     options.title = "A Rich Sample";
     options.author = "Someone";
-    options.coverPath = bookSampleFolder() + "/cover.png";
+    options.coverPath = out.filePath("shot.webp");
     const QString book = out.filePath("Rich Sample.epub");
     const std::optional<EpubPage> page = EpubBookMaker::pageFromMarkdown(document);
     QVERIFY(page);
@@ -181,6 +197,11 @@ void BookValidatorsTest::epubPassesEpubcheck()
     checkValidBook(book);
     const Run unzip = run("unzip", {"-t", book});
     QVERIFY2(unzip.exitCode == 0 && unzip.output.contains("No errors detected"), qPrintable(unzip.output));
+    // The sample's PNG picture and the three others, and the cover.
+    QCOMPARE(unzip.output.count(QRegularExpression("OEBPS/[0-9a-f-]{36}\\.png")), 4);
+    QVERIFY2(unzip.output.contains("OEBPS/cover.png"), qPrintable(unzip.output));
+    const Run content = run("unzip", {"-p", book, "OEBPS/main.xhtml"});
+    QVERIFY2(content.output.contains("[Missing picture: broken.webp]"), qPrintable(content.output));
 }
 
 // A damaged text (a NUL and control characters from a terminal, in prose,
@@ -470,8 +491,16 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
     writeFileContents(pictures + "/lattice.svg",
                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"60\">"
                       "<path d=\"M0 0 L120 60\" stroke=\"black\"/></svg>");
+    // A WebP picture, which Word before 2019 cannot show: the package holds
+    // it as a PNG.
+    QVERIFY2(QImageWriter::supportedImageFormats().contains("webp"),
+             "Qt writes no WebP: the image format plug-ins are missing (scripts/setup.sh installs them)");
+    QImage shot(30, 20, QImage::Format_RGB32);
+    shot.fill(Qt::darkGreen);
+    QVERIFY(shot.save(pictures + "/shot.webp"));
     const OptionalError error = DocxPackage::convertToDOCX(
-        bookSampleText() + "\n![A drawn lattice](lattice.svg)\n", pictures, docx, settings);
+        bookSampleText() + "\n![A drawn lattice](lattice.svg)\n\n![A WebP shot](shot.webp)\n", pictures, docx,
+        settings);
     QVERIFY2(!error, error ? qPrintable(error->localizedDescription) : "");
 
     const Run unzip = run("unzip", {"-t", docx});
@@ -506,9 +535,12 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
     for (const char *words : {"The footnote text.", "a list inside the note", "[Missing picture: missing.png]",
                               "A missing picture", "A drawn lattice"})
         QVERIFY2(pageText.contains(QLatin1String(words)), qPrintable(QLatin1String(words) + "\n" + pageText));
-    // The two pictures and the drawing are shown (the formulas are objects
-    // of their own).
-    QCOMPARE(page.count(QRegularExpression("<img (?![^>]*name=\"Object)")), 3);
+    // The three pictures and the drawing are shown (the formulas are
+    // objects of their own), the WebP picture as a PNG.
+    QCOMPARE(page.count(QRegularExpression("<img (?![^>]*name=\"Object)")), 4);
+    const Run media = run("unzip", {"-l", docx});
+    QCOMPARE(media.output.count(QRegularExpression("word/media/[0-9a-f-]{36}\\.png")), 3);
+    QVERIFY2(!media.output.contains(".webp"), qPrintable(media.output));
     // The footer holds the page-number field, centred.
     QVERIFY2(QRegularExpression("<div title=\"footer\"><p align=\"center\"[^>]*>\\s*<span[^>]*><sdfield type=PAGE")
                  .match(page)

@@ -125,11 +125,13 @@ void EpubContainerTest::manifestListsExactlyTheFilesOfTheBook()
     stored -= QSet<QString>{"mimetype", "META-INF/container.xml", "OEBPS/main.opf"};
     QCOMPARE(listed, stored);
     // Two pictures of the page go in (one named with an escaped space), the
-    // remote and the missing one do not; the cover goes in.
+    // remote and the missing one do not, the missing one named in its
+    // place; the cover goes in.
     QCOMPARE(stored.size(), 5);
     QVERIFY(!book.opf.contains("http://example.com"));
     QVERIFY(!book.page.contains("remote.gif"));
-    QVERIFY(!book.page.contains("missing.png"));
+    QVERIFY(!book.page.contains("src=\"missing.png"));
+    QVERIFY(book.page.contains("[Missing picture: missing.png]"));
     QVERIFY(book.page.contains("A remote picture")); // the alternative text stays
     const QRegularExpression pictures(
         "<img src=\"([0-9a-f-]{36})\\.(png|jpg)\" alt=\"(A local picture|A picture with a space)\"/>");
@@ -268,10 +270,14 @@ void EpubContainerTest::picturesComeOnlyFromAllowedImageFiles()
         + "/outside.png) ![d](link.png) ![e](text.png) ![f](pipe.png) ![g](inside.png)\n";
     Book book = makeBook(root.filePath("book.epub"), markdown, folder);
     QVERIFY(book.written);
-    // Only the picture inside the folder, once for its two uses.
+    // Only the picture inside the folder, once for its two uses; the others
+    // are named.
     QCOMPARE(book.page.count("<img "), 2);
     QCOMPARE(book.entries.size(), 6);
     QCOMPARE(book.opf.count("<item id=\"img"), 1);
+    for (const char *name : {"../elsewhere/outside.png", "link.png", "text.png", "pipe.png"})
+        QVERIFY2(book.page.contains(QStringLiteral("[Missing picture: %1]").arg(QLatin1String(name))),
+                 qPrintable(book.page));
 
     // A granted folder admits its pictures.
     EpubBookOptions choices;

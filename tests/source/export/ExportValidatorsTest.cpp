@@ -71,9 +71,9 @@ private Q_SLOTS:
         const auto latex =
             TextExports::writeLatex(QString::fromUtf8(fileContents(sample())), sample(), folder.path(), "Rich Sample");
         QVERIFY(latex.path);
-        // Typeset where the document's pictures are.
+        // Typeset beside its copies of the document's pictures.
         QProcess tex;
-        tex.setWorkingDirectory(DIDUDUV_EXPORT_SAMPLES);
+        tex.setWorkingDirectory(folder.path());
         tex.start("pdflatex",
                   {"-halt-on-error", "-interaction=nonstopmode", "-output-directory", folder.path(), *latex.path});
         QVERIFY(tex.waitForFinished(300000));
@@ -98,12 +98,12 @@ private Q_SLOTS:
             TextExports::writeLatex("![Lattice](lattice.svg)\n\nA small one ![dot](lattice.svg \"dot\") in a line.\n",
                                     document, folder.path(), "Lattice Notes");
         QVERIFY(latex.path);
-        const QString copy = QDir(folder.path()).filePath("pictures/lattice.pdf");
+        const QString copy = QDir(folder.path()).filePath("Lattice Notes pictures/lattice.pdf");
         QVERIFY(QFileInfo(copy).size() > 0);
-        QVERIFY(QString::fromUtf8(fileContents(*latex.path)).contains("pictures/lattice.pdf"));
+        QVERIFY(QString::fromUtf8(fileContents(*latex.path)).contains("{Lattice Notes pictures/lattice.pdf}"));
 
         QProcess tex;
-        tex.setWorkingDirectory(documents.path());
+        tex.setWorkingDirectory(folder.path());
         tex.start("pdflatex",
                   {"-halt-on-error", "-interaction=nonstopmode", "-output-directory", folder.path(), *latex.path});
         QVERIFY(tex.waitForFinished(300000));
@@ -122,6 +122,28 @@ private Q_SLOTS:
                 red += color.red() > 200 && color.green() < 60 && color.blue() < 60;
             }
         QVERIFY2(red > 2 * 180 * 90 * 9 / 10, qPrintable(QString::number(red)));
+    }
+
+    // A picture larger than TeX's lengths at its resolution (24,000 pixels
+    // at 96 to the inch: 18,000 points) goes beside the export with a finer
+    // one, and the page builds.
+    void latexVastPicture()
+    {
+        QTemporaryDir documents;
+        QTemporaryDir folder;
+        QImage vast(24000, 2, QImage::Format_RGB32);
+        vast.fill(Qt::red);
+        vast.setDotsPerMeterX(3780);
+        vast.setDotsPerMeterY(3780);
+        QVERIFY(vast.save(documents.filePath("vast.png")));
+        const auto latex = TextExports::writeLatex("![Vast](vast.png)\n\nA ![v](vast.png) b.\n",
+                                                   documents.filePath("Vast.md"), folder.path(), "Vast");
+        QVERIFY(latex.path);
+        QProcess tex;
+        tex.setWorkingDirectory(folder.path());
+        tex.start("pdflatex", {"-halt-on-error", "-interaction=nonstopmode", *latex.path});
+        QVERIFY(tex.waitForFinished(300000));
+        QVERIFY2(tex.exitCode() == 0, qPrintable(QString::fromUtf8(tex.readAllStandardOutput()).right(3000)));
     }
 };
 

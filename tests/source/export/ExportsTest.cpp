@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,9 +40,11 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -193,6 +196,7 @@ private Q_SLOTS:
     void textSizeSteps_data();
     void textSizeSteps();
     void htmlAndLatexFiles();
+    void latexFolderBuildsAnywhere();
     void copyHTML();
     void bytesOfTheFileAreMarked();
     void writersOwnPrivateCharactersStay_data();
@@ -408,6 +412,87 @@ void ExportsTest::htmlAndLatexFiles()
     QVERIFY(alerts.wait(slowWorkTimeout));
     QCOMPARE(alerts.first(), QVariantList({"Export Error.", "HTML Creation Failed."}));
     QVERIFY(!preview_->previewController());
+}
+
+// The LaTeX source names its pictures relative to itself, each beside it
+// in a folder named after it: an SVG drawing drawn as a PDF, a GIF and a
+// WebP picture as PNG, a PNG and a JPEG as they are; one that is not there
+// is named as not shown. Kept with "Save As…" in a folder elsewhere, the
+// source takes its pictures along into a folder of its new name, and
+// builds there, twice, with every picture on its page, once the
+// document's folder is gone. Closing the viewer takes the export's
+// pictures away with it.
+void ExportsTest::latexFolderBuildsAnywhere()
+{
+    QVERIFY2(QImageWriter::supportedImageFormats().contains("webp"),
+             "Qt writes no WebP: the image format plug-ins are missing (scripts/setup.sh installs them)");
+    QImage photo(40, 30, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QVERIFY(photo.save(documents_->filePath("photo.jpg"), "JPEG"));
+    QVERIFY(photo.save(documents_->filePath("shot.webp"), "WEBP"));
+    writeFileContents(documents_->filePath("anim.gif"),
+                      QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x01\x00"
+                                 "\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                                 43));
+    writeFileContents(documents_->filePath("diagram.svg"),
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"60\">"
+                      "<rect width=\"120\" height=\"60\" fill=\"#ff0000\"/></svg>");
+    makePreview("# Pictures\n\n![The diagram](diagram.svg)\n\nA photo ![photo](photo.jpg), a shot "
+                "![shot](shot.webp), ![anim](anim.gif) and ![small](picture.png width=50%).\n\n"
+                "Gone: ![gone](nothere.png)\n");
+    preview_->performExportAction(MarkdownPreviewController::ExportAction::latex);
+    FilePreviewController *viewer = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()); }, slowWorkTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
+    const QString exported = viewer->currentItem().toLocalFile();
+    const QString exportedPictures = QFileInfo(exported).dir().filePath("Rich Sample pictures");
+    QVERIFY(QFileInfo(exportedPictures + "/diagram.pdf").size() > 0);
+    const QString exportedText = QString::fromUtf8(fileContents(exported));
+    QVERIFY2(exportedText.contains("{Rich Sample pictures/diagram.pdf}"), qPrintable(exportedText.right(2000)));
+
+    QTemporaryDir elsewhere;
+    viewer->setSaveLocationPicker([&](const QString &suggested, QWidget *) {
+        [&] { QCOMPARE(suggested, QStringLiteral("Rich Sample.tex")); }();
+        return elsewhere.filePath("Final.tex");
+    });
+    QSignalSpy saved(viewer, &FilePreviewController::itemSaved);
+    viewer->saveCurrentItemAs();
+    QVERIFY(saved.wait(slowWorkTimeout));
+    viewer->reject();
+    QVERIFY(
+        QTest::qWaitFor([&] { return !QFile::exists(exported) && !QFile::exists(exportedPictures); }, slowWorkTimeout));
+
+    const QString tex = QString::fromUtf8(fileContents(elsewhere.filePath("Final.tex")));
+    for (const QString &machinePath : {documents_->path(), QDir::tempPath(), QDir::homePath()})
+        QVERIFY2(!tex.contains(machinePath), qPrintable(machinePath));
+    QCOMPARE(QDir(elsewhere.filePath("Final pictures")).entryList(QDir::Files),
+             QStringList({"anim.png", "diagram.pdf", "photo.jpg", "picture.png", "shot.png"}));
+    QVERIFY(tex.contains("{Final pictures/shot.png}") && !tex.contains("Rich Sample pictures"));
+
+    // The document's folder is gone: the saved folder builds on its own.
+    const QString documents = documents_->path();
+    QVERIFY(QDir().rename(documents, documents + "-gone"));
+    const auto restore = qScopeGuard([&] { QDir().rename(documents + "-gone", documents); });
+    for (int run = 1; run <= 2; ++run) {
+        QProcess tex;
+        tex.setWorkingDirectory(elsewhere.path());
+        tex.start("pdflatex", {"-halt-on-error", "-interaction=nonstopmode", "Final.tex"});
+        QVERIFY(tex.waitForFinished(slowWorkTimeout));
+        const QString log = QString::fromUtf8(tex.readAllStandardOutput());
+        QVERIFY2(tex.exitCode() == 0 && !log.contains(QLatin1String("\n!")), qPrintable(log.right(3000)));
+    }
+    QProcess images;
+    images.start("pdfimages", {"-list", elsewhere.filePath("Final.pdf")});
+    QVERIFY(images.waitForFinished(slowWorkTimeout));
+    // Four pictures of pixels: the drawing is drawn in lines.
+    const QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(rows.filter(QRegularExpression(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+image\\s"))).size(), 4);
+    QList<QList<PdfWord>> pages = pdfWords(elsewhere.filePath("Final.pdf"));
+    QStringList words;
+    for (const auto &page : pages)
+        for (const PdfWord &word : page)
+            words << word.text;
+    QVERIFY2(words.join(' ').contains("Picture not shown: nothere.png"), qPrintable(words.join(' ')));
 }
 
 void ExportsTest::copyHTML()

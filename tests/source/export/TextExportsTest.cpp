@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -140,6 +141,40 @@ private slots:
         QVERIFY(!QFile::exists(folder.filePath("Unfoldered.html")));
         const auto empty = TextExports::writeHTML(QString(), QString(), folder.path(), "Empty", QString());
         QVERIFY(!empty.path && empty.error);
+    }
+
+    // A LaTeX file's pictures stand in a folder named after it, without the
+    // characters TeX would read in a path as commands, and a copy kept
+    // under another name names its own; a document without a folder has no
+    // pictures to show, not even from the working folder.
+    void latexPictureFolders()
+    {
+        QTemporaryDir documents, folder, elsewhere;
+        QImage picture(4, 3, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(documents.filePath("a.png")));
+        const QString text = "![A](a.png) and ![B](a.png)\n";
+        const auto latex =
+            TextExports::writeLatex(text, documents.filePath("Lab.md"), folder.path(), "Lab #2_final  {draft}");
+        QVERIFY(latex.path);
+        const QString written = QString::fromUtf8(fileContents(*latex.path));
+        QCOMPARE(written.count("{Lab 2final draft pictures/a.png}"), 2);
+        QVERIFY(QFile::exists(folder.filePath("Lab 2final draft pictures/a.png")));
+        QCOMPARE(TextExports::latexPicturesOf(*latex.path), folder.filePath("Lab 2final draft pictures"));
+
+        const QString copy = elsewhere.filePath("Report ~1.tex");
+        QVERIFY(!TextExports::saveLatexCopy(*latex.path, copy));
+        const QString saved = QString::fromUtf8(fileContents(copy));
+        QCOMPARE(saved.count("{Report 1 pictures/a.png}"), 2);
+        QVERIFY(!saved.contains("Lab 2final"));
+        QCOMPARE(fileContents(elsewhere.filePath("Report 1 pictures/a.png")), fileContents(documents.filePath("a.png")));
+
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(documents.path()));
+        const auto unfoldered = TextExports::writeLatex(text, QString(), folder.path(), "Unfoldered");
+        QDir::setCurrent(working);
+        QVERIFY(QString::fromUtf8(fileContents(*unfoldered.path)).contains("Picture not shown:} \\texttt{a.png}"));
+        QVERIFY(!TextExports::latexPicturesOf(*unfoldered.path));
     }
 
     // A mail's diagrams keep their source's lines as preformatted text;
