@@ -861,7 +861,7 @@ void ExportsTest::freshPdfOfTheText()
     setPaper(PaperSize::B5, PageAccessory::empty(), pageNumbers(PageNumbersAlignment::center));
     UserDefaults::standard().setBool(kMathEnabledPrefKey, true);
     makePreview("# Fresh\n\nA formula: $x^2$.\n");
-    preview_->setSourceText("# Fresher\n\nA formula: $x^2$.\n");
+    preview_->setSourceText("# Fresher\n\nA formula: $x^2$. One MathJax shows as typed: $a &= b$.\n");
     const std::optional<QString> pdf = exportedPdf(true);
     QVERIFY(pdf);
     QVERIFY2(onPaper(*pdf, PaperSize::B5), qPrintable(pdfInfo(*pdf)));
@@ -871,6 +871,8 @@ void ExportsTest::freshPdfOfTheText()
     QVERIFY2(words.contains("Fresher"), qPrintable(words.join(' ')));
     // MathJax drew the formula: its TeX source is not in the page's text.
     QVERIFY2(!words.join(' ').contains("\\("), qPrintable(words.join(' ')));
+    // The one it shows as typed reads as typed.
+    QVERIFY2(words.contains("&=") && !words.join(' ').contains("&amp;"), qPrintable(words.join(' ')));
 
     preview_->presentMarkdownPDFController();
     auto *screen = preview_->findChild<PDFPreviewView *>();
