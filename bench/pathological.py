@@ -298,6 +298,9 @@ SIDE_BY_SIDE_CASES = [
     # Tags whose quoted values hold "<" and ">", and tags whose quotes never close.
     ("side-by-side-quoted-tags", side_by_side("<span title=\"a<b>c\" data-x='<'>x</span>")),
     ("side-by-side-open-quotes", side_by_side("<a b='<c d=\"<e f='")),
+    # Raw elements opened and never closed, beside end tags that end none of
+    # them, inside an HTML block that stays open.
+    ("side-by-side-unbalanced-tags", side_by_side("<b></div><span hidden></i>x", "<div>\n\n")),
     # One line of raw HTML full of markup that never ends.
     ("side-by-side-open-markup", side_by_side("<a <!-- <? <! <![CDATA[ x=\"", "```{=*}\n", "\n```")),
     # Link targets full of character references, and underscores inside words of another script.

@@ -52,5 +52,7 @@ void epub_export_nav_toc(DString *out, const char *source, scratch_pad *pad, int
     return;
   }
   static constexpr html_toc_style chapter_list = {"\n<ol>\n", "</ol>\n", "<li><a href=\"main.xhtml#"};
+  const uint64_t start = out->length;
   html_export_toc_list(out, source, pad, position, level, TOC_EVERY_LEVEL, chapter_list);
+  if (html_writes_xhtml(pad)) html_balance_raw_elements(out, start);
 }

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "definitions.h"
+#include "html_writer.h"
 #include "labels.h"
 #include "metadata.h"
 #include "term_trie.h"
@@ -100,7 +101,8 @@ void export_html(DString *out, const char *source, token *root, scratch_pad *pad
   if (frame) html_start_complete_document(out, pad);
   html_export_token_tree(out, source, root, pad);
   html_export_note_lists(out, source, pad);
-  if (frame) html_end_complete_document(out, pad->metadata_by_key);
+  if (frame) html_end_complete_document(out, pad->metadata_by_key, html_writes_xhtml(pad));
+  if (html_writes_xhtml(pad)) html_balance_raw_elements(out, start);
   replace_uncarried_characters(out, start, xml_character_at);
 }
 

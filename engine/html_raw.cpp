@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +18,12 @@
 namespace {
 
 constexpr char replacement_character[] = "\xEF\xBF\xBD";
+
+// Follows the "<" or "</" of each element's tag that raw HTML gives the XHTML
+// page, so that the balancing of the finished page tells them from the
+// writer's own: only raw HTML may leave an element open or end one that is
+// not. A control byte: no text reaches the page with it after a "<".
+constexpr char raw_tag_mark = '\x01';
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
@@ -221,6 +228,7 @@ void put_attribute_value(DString *out, const char *value, size_t length) {
 void put_xml_start_tag(DString *out, const char *text, const raw_start_tag &tag) {
   const bool is_void = is_void_element_name(text + 1, tag.name_length);
   put(out, "<");
+  dstring_append_char(out, raw_tag_mark);
   for (size_t i = 1; i <= tag.name_length; ++i)
     dstring_append_char(
         out, static_cast<char>(is_void ? ascii_lower(static_cast<unsigned char>(text[i])) : text[i]));
@@ -268,6 +276,7 @@ void put_end_tag(DString *out, const char *text, size_t name_length) {
     if (!is_tag_name_byte(name[i])) return;  // as its start tag
   if (!is_void_element_name(name, name_length)) {
     put(out, "</");
+    dstring_append_char(out, raw_tag_mark);
     dstring_put(out, name, name_length);
     put(out, ">");
   } else if (name_length == 2 && ascii_lower(static_cast<unsigned char>(name[0])) == 'b' &&
@@ -341,10 +350,13 @@ size_t put_xml_markup(DString *out, const char *text, size_t length, raw_end_fin
   // An element XML cannot name without its namespace ("<o:p>" pasted from
   // a word processor) goes, its content stays: a browser shows only that.
   if (!tag.xml_name) return tag.length;
-  if (is_xml_start_tag(text, tag, is_void_element_name(text + 1, tag.name_length)))
-    put_raw(out, text, tag.length, true, false);  // as it stands, with its references
-  else
+  if (is_xml_start_tag(text, tag, is_void_element_name(text + 1, tag.name_length))) {
+    put(out, "<");
+    dstring_append_char(out, raw_tag_mark);
+    put_raw(out, text + 1, tag.length - 1, true, false);  // as it stands, with its references
+  } else {
     put_xml_start_tag(out, text, tag);
+  }
   return tag.length;
 }
 
@@ -391,7 +403,175 @@ void put_raw(DString *out, const char *text, size_t length, bool xhtml, bool mar
   dstring_put(out, text + run, length - run);
 }
 
+// ---------------------------------------------------------------------------
+// Balancing the XHTML page.
+//
+// HTML lets raw HTML leave an element open ("<b>" in a paragraph, an HTML
+// block that opens a "<div>" and never closes it) or end one that is not
+// open; XML reads neither. The finished page is read once more: an element
+// raw HTML opened is closed where the writer's element around it ends, a
+// raw end tag ends the elements raw HTML opened since, up to its own, and
+// one that ends none goes, as a browser passes over it. The writer's own
+// elements stay as the writer nested them.
+
+struct open_element {
+  size_t name;  // where the name stands in the page
+  size_t name_length;
+  std::vector<size_t> *same_name;  // raw elements of this name, by place in the stack; none for the writer's
+};
+
+class element_balancer {
+ public:
+  element_balancer(const char *page, DString *out) : page_(page), out_(out) {}
+
+  void writer_start(size_t name, size_t name_length) {
+    writer_levels_.push_back(open_.size());
+    open_.push_back({name, name_length, nullptr});
+  }
+
+  // The raw elements inside the writer's innermost one end with it.
+  void writer_end() {
+    close_raw_above(writer_levels_.empty() ? 0 : writer_levels_.back() + 1);
+    if (writer_levels_.empty()) return;
+    open_.pop_back();
+    writer_levels_.pop_back();
+  }
+
+  void raw_start(size_t name, size_t name_length) {
+    std::vector<size_t> &same = raw_by_name_[lower_name(name, name_length)];
+    same.push_back(open_.size());
+    open_.push_back({name, name_length, &same});
+  }
+
+  // A raw end tag ends the element of its name that raw HTML opened last
+  // inside the writer's innermost one, and those opened after it first;
+  // without one it ends nothing.
+  void raw_end(size_t name, size_t name_length) {
+    const auto found = raw_by_name_.find(lower_name(name, name_length));
+    if (found == raw_by_name_.end() || found->second.empty()) return;
+    const size_t level = found->second.back();
+    if (!writer_levels_.empty() && level < writer_levels_.back()) return;
+    close_raw_above(level);
+  }
+
+  void end_of_page() { close_raw_above(writer_levels_.empty() ? 0 : writer_levels_.back() + 1); }
+
+ private:
+  std::string lower_name(size_t name, size_t name_length) const {
+    std::string lower(page_ + name, name_length);
+    for (char &c : lower) c = static_cast<char>(ascii_lower(static_cast<unsigned char>(c)));
+    return lower;
+  }
+
+  // Ends the raw elements from `level` up, innermost first, each with the
+  // name its start tag gave it.
+  void close_raw_above(size_t level) {
+    while (open_.size() > level && open_.back().same_name) {
+      const open_element &top = open_.back();
+      put(out_, "</");
+      dstring_put(out_, page_ + top.name, top.name_length);
+      put(out_, ">");
+      top.same_name->pop_back();
+      open_.pop_back();
+    }
+  }
+
+  const char *page_;
+  DString *out_;
+  std::vector<open_element> open_;
+  std::vector<size_t> writer_levels_;  // places in open_ of the writer's elements
+  std::unordered_map<std::string, std::vector<size_t>> raw_by_name_;
+};
+
+size_t find_from(const char *page, size_t length, size_t from, const char *what) {
+  const void *found = memmem(page + from, length - from, what, strlen(what));
+  return found ? static_cast<size_t>(static_cast<const char *>(found) - page) : length;
+}
+
+// The end of the start tag whose name ends at `from`: past its ">", quoted
+// values read whole; beyond the page when it has none.
+size_t start_tag_end(const char *page, size_t length, size_t from) {
+  char quote = 0;
+  for (size_t i = from; i < length; ++i) {
+    if (quote) {
+      if (page[i] == quote) quote = 0;
+    } else if (page[i] == '"' || page[i] == '\'') {
+      quote = page[i];
+    } else if (page[i] == '>') {
+      return i + 1;
+    }
+  }
+  return length + 1;
+}
+
+void balance_page(const char *page, size_t length, DString *out) {
+  element_balancer elements(page, out);
+  size_t run = 0;  // start of the bytes not yet written
+  for (size_t i = find_from(page, length, 0, "<"); i < length; i = find_from(page, length, i, "<")) {
+    const char *at = page + i;
+    const size_t rest = length - i;
+    if (rest >= 4 && memcmp(at, "<!--", 4) == 0) {
+      i = find_from(page, length, i + 4, "-->");
+      continue;
+    }
+    if (rest >= 9 && memcmp(at, "<![CDATA[", 9) == 0) {
+      i = find_from(page, length, i + 9, "]]>");
+      continue;
+    }
+    if (rest >= 2 && (at[1] == '!' || at[1] == '?')) {
+      i = find_from(page, length, i + 2, ">");
+      continue;
+    }
+    const bool end_tag = rest >= 2 && at[1] == '/';
+    const size_t name_at = i + (end_tag ? 2 : 1);
+    const bool raw = name_at < length && page[name_at] == raw_tag_mark;
+    const size_t name = name_at + (raw ? 1 : 0);
+    size_t name_end = name;
+    while (name_end < length && !ends_tag_name(page[name_end])) ++name_end;
+    if (name_end == name) {  // no markup: the page writes such a "<" as "&lt;"
+      ++i;
+      continue;
+    }
+    const size_t tag_end =
+        end_tag ? find_from(page, length, name_end, ">") + 1 : start_tag_end(page, length, name_end);
+    if (tag_end > length) break;
+    dstring_put(out, page + run, i - run);
+    run = i;
+    if (end_tag && raw) {
+      elements.raw_end(name, name_end - name);  // written by the element it ends
+      run = tag_end;
+    } else if (end_tag) {
+      elements.writer_end();
+    } else {
+      if (page[tag_end - 2] != '/') {
+        if (raw)
+          elements.raw_start(name, name_end - name);
+        else
+          elements.writer_start(name, name_end - name);
+      }
+      if (raw) {
+        put(out, "<");
+        run = name;
+      }
+    }
+    i = tag_end;
+  }
+  dstring_put(out, page + run, length - run);
+  elements.end_of_page();
+}
+
 }  // namespace
+
+void html_balance_raw_elements(DString *out, uint64_t from) {
+  if (from >= out->length || !memchr(out->buffer + from, raw_tag_mark, out->length - from)) return;
+  DString *balanced = dstring_with_capacity(out->length - from + out->length / 8 + DSTRING_MIN_CAPACITY);
+  if (!balanced) return;
+  balance_page(out->buffer + from, out->length - from, balanced);
+  out->length = from;
+  out->buffer[from] = '\0';
+  dstring_put(out, balanced->buffer, balanced->length);
+  dstring_free(balanced, true);
+}
 
 bool html_writes_xhtml(const scratch_pad *pad) {
   return pad->output_format == FORMAT_EPUB || pad->output_format == FORMAT_HTML_WITH_ASSETS ||
@@ -422,4 +602,8 @@ void html_put_reference(DString *out, const char *text, size_t length, bool xhtm
 
 void html_put_raw(DString *out, const char *text, size_t length, const scratch_pad *pad) {
   put_raw(out, text, length, html_writes_xhtml(pad), true);
+}
+
+void html_put_raw_markup(DString *out, const char *text, size_t length) {
+  put_raw(out, text, length, true, true);
 }

@@ -933,6 +933,14 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
   t->out_len = out->length - t->out_start;
 }
 
+// The raw HTML the metadata gives the page's head and foot.
+static void put_page_markup(DString *out, const char *markup, bool xhtml) {
+  if (xhtml)
+    html_put_raw_markup(out, markup, strlen(markup));
+  else
+    dstring_append(out, markup);
+}
+
 void html_start_complete_document(DString *out, scratch_pad *pad) {
   put(out, "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"");
   const metadata_entry *language =
@@ -966,7 +974,7 @@ void html_start_complete_document(DString *out, scratch_pad *pad) {
       }
       put(out, "\"/>\n");
     } else if (strcmp(entry->key, "htmlheader") == 0 || strcmp(entry->key, "xhtmlheader") == 0) {
-      dstring_append(out, value);
+      put_page_markup(out, value, html_writes_xhtml(pad));
       put(out, "\n");
     } else if (strcmp(entry->key, "title") == 0) {
       put(out, "\t<title>");
@@ -985,11 +993,11 @@ void html_start_complete_document(DString *out, scratch_pad *pad) {
   put(out, "</head>\n<body>\n\n");
 }
 
-void html_end_complete_document(DString *out, string_table *metadata_by_key) {
+void html_end_complete_document(DString *out, string_table *metadata_by_key, bool xhtml) {
   for (uint64_t i = 0; i < string_table_count(metadata_by_key); ++i) {
     const auto *entry = static_cast<const metadata_entry *>(string_table_value_at(metadata_by_key, i));
     if (strcmp(entry->key, "htmlfooter") != 0 || !entry->value) continue;
-    dstring_append(out, entry->value);
+    put_page_markup(out, entry->value, xhtml);
     put(out, "\n");
   }
   put(out, "\n\n</body>\n</html>\n");

@@ -55,6 +55,13 @@ void html_put_reference(DString *out, const char *text, size_t length, bool xhtm
 // value ("checked=\"checked\""), a repeated one goes; a comment holds no
 // "--"; declarations and processing instructions become comments.
 void html_put_raw(DString *out, const char *text, size_t length, const scratch_pad *pad);
+// The same for the XHTML page, whoever writes.
+void html_put_raw_markup(DString *out, const char *text, size_t length);
+// Balances the elements of the XHTML page written from `from` on, once it
+// is whole: an element that raw HTML left open is closed where the writer's
+// element around it ends, a raw end tag that ends nothing raw HTML opened
+// there goes. Every html_put_raw into an XHTML page is followed by it.
+void html_balance_raw_elements(DString *out, uint64_t from);
 
 // The numeric entity of a typographic quote: 162 opening single, 163
 // closing single, 164 opening double, 165 closing double.

@@ -207,6 +207,9 @@ static bool is_bare_value_char(unsigned code) {
 // state is the set of the positions below, one bit each (the subset
 // construction done as it reads). Boolean attribute words are followed by
 // shift-and over their letters, one bit per letter from kFirstWordBit on.
+// In a tag, as in HTML, any attribute name after a blank or a line break may
+// also stand without a value («<span hidden>», «<details open>»); a name
+// straight after another item needs its value, or «<divx>» would be a div.
 
 constexpr uint64_t kTagName = 1u << 0;          // in the tag name
 constexpr uint64_t kAttributeName = 1u << 1;    // in an attribute name
@@ -220,6 +223,7 @@ constexpr uint64_t kSeparator = 1u << 8;        // in a separator, before its li
 constexpr uint64_t kSeparatorBroken = 1u << 9;  // in a separator, after its line break
 constexpr uint64_t kSlash = 1u << 10;           // after the closing "/"
 constexpr uint64_t kTagClosed = 1u << 11;       // after ">"
+constexpr uint64_t kBareName = 1u << 12;        // in an attribute name begun after a blank or line break
 
 constexpr int kFirstWordBit = 16;
 
@@ -262,20 +266,22 @@ static constexpr WordBits kWordBits = make_word_bits();
 // What distinguishes the three uses of the machine.
 struct TagRules {
   uint64_t word_starts;      // boolean words allowed as attributes
+  bool bare_names;           // a name after a blank or line break needs no value
   bool closes;               // the run ends with an optional "/" and ">"
   bool blanks_before_close;  // blanks may stand before that "/" or ">"
   uint64_t accepting;        // states that end a match
   bool percent_ends_value;   // an unquoted value may end with "%" ("width=50%")
 };
 
-static constexpr TagRules kHtmlTag = {kWordBits.starts, true, true, kTagClosed, false};
-static constexpr TagRules kBlockTag = {kWordBits.starts, true, false, kTagClosed, false};
-static constexpr TagRules kAttributeRun = {uint64_t{1} << kFirstWordBit, false, false,
-                                           kBareValue | kItemEnd | kWordBits.ends, true};
+static constexpr TagRules kHtmlTag = {kWordBits.starts, true, true, true, kTagClosed, false};
+static constexpr TagRules kBlockTag = {kWordBits.starts, true, true, false, kTagClosed, false};
+static constexpr uint64_t kAttributeRunEnds = kBareValue | kItemEnd | kWordBits.ends;
+static constexpr TagRules kAttributeRun = {
+    uint64_t{1} << kFirstWordBit, false, false, false, kAttributeRunEnds, true};
 
 static uint64_t tag_step(uint64_t s, unsigned code, const TagRules &rules) {
   const bool blank = is_blank_code(code);
-  const bool item_ended = s & (kTagName | kBareValue | kItemEnd | kWordBits.ends);
+  const bool item_ended = s & (kTagName | kBareValue | kItemEnd | kBareName | kWordBits.ends);
   const bool separator_may_go_on = item_ended || (s & (kRunStart | kSeparator));
   const bool attribute_may_start = separator_may_go_on || (s & kSeparatorBroken);
   uint64_t t = 0;
@@ -284,6 +290,10 @@ static uint64_t tag_step(uint64_t s, unsigned code, const TagRules &rules) {
   if ((s & kAttributeName) && is_attribute_name_char(code)) t |= kAttributeName;
   if ((s & kAttributeName) && code == '=') t |= kEquals;
   if (attribute_may_start && is_attribute_name_start(code)) t |= kAttributeName;
+  if (rules.bare_names) {
+    if ((s & kBareName) && is_attribute_name_char(code)) t |= kBareName;
+    if ((s & (kSeparator | kSeparatorBroken)) && is_attribute_name_start(code)) t |= kBareName;
+  }
 
   if ((s & kEquals) && blank) t |= kEquals;
   if ((s & kEquals) && code == '"') t |= kDoubleQuoted;

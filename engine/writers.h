@@ -16,7 +16,8 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
 // section in the order of first use, every note listed once.
 void html_export_note_lists(DString *out, const char *source, scratch_pad *pad);
 void html_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);
-void html_end_complete_document(DString *out, string_table *metadata_by_key);
+// The page's end; `xhtml`: its footer (raw HTML) as html_put_raw writes it.
+void html_end_complete_document(DString *out, string_table *metadata_by_key, bool xhtml);
 
 // LaTeX and its variants
 // `source_length`: the bytes of the source that the export writes from.

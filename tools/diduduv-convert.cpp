@@ -1,13 +1,14 @@
 // Command-line driver of the engine: parses a file or standard input and
 // prints its token tree or an export. Format 9 prints an OPML document,
 // format 10 the map text of an ITMZ archive (its "mapdata.xml", not the zip).
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <sys/stat.h>
 
 #include "docx_writer.h"
 #include "engine.h"
@@ -18,7 +19,6 @@
 
 #ifdef DIDUDUV_CONVERT_LOADS_WORD_LAYOUT
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include "word_body_layout.h"
 #endif
@@ -133,6 +133,18 @@ bool export_docx(md_engine *e, const char *document_path, const char *package_fo
   return written;
 }
 
+// The package folder takes the parts: one that is not there, or that cannot
+// be written, is said once, before any part is tried.
+bool package_folder_writable(const char *folder) {
+  struct stat status;
+  errno = 0;
+  if (stat(folder, &status) != 0 || !S_ISDIR(status.st_mode) || access(folder, W_OK | X_OK) != 0) {
+    fprintf(stderr, "diduduv-convert: cannot write into %s: %s\n", folder, strerror(errno ? errno : ENOTDIR));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -173,6 +185,7 @@ int main(int argc, char **argv) {
     return 2;
   }
   if (docx && !have_extensions) extensions = ext::docx_body_set;
+  if (docx && !package_folder_writable(output)) return 1;
   if (have_format && !docx && !engine_export_supported(static_cast<int16_t>(format))) {
     fprintf(stderr, "diduduv-convert: output format %llu is not available\n", format);
     return 2;

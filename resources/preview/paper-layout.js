@@ -18,6 +18,9 @@
 // Headings: the engine that prints does not keep a heading with the block
 // after it, so a heading and a table, code or picture after it are wrapped
 // together in a block that does not break.
+//
+// Disclosures: on paper every part of the document shows, so a closed
+// <details> is opened for the printout (and closed again after it).
 (function (lineWidth, turnedLineWidth, pageHeight, turnedPageHeight) {
     'use strict';
     var content = document.getElementById('content');
@@ -268,9 +271,20 @@
         }
     }
 
+    function openDetails() {
+        each(content.querySelectorAll('details:not([open])'), function (details) {
+            details.classList.add('paper-opened');
+            details.open = true;
+        });
+    }
+
     // What an earlier layout made goes first: the page may have been printed
     // before.
     function undoLayout() {
+        each(content.querySelectorAll('details.paper-opened'), function (details) {
+            details.classList.remove('paper-opened');
+            details.open = false;
+        });
         each(content.querySelectorAll('.paper-groups'), function (groups) { groups.parentNode.removeChild(groups); });
         each(content.querySelectorAll('.paper-keep'), function (keep) {
             while (keep.firstChild)
@@ -299,6 +313,7 @@
     undoLayout();
     if (!(lineWidth > 0))
         return [false];
+    openDetails();
     var holder = document.createElement('div');
     holder.className = 'paper-measure';
     holder.style.cssText = 'position: absolute; left: -200000px; top: 0; width: 0; visibility: hidden;';

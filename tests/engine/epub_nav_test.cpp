@@ -62,6 +62,10 @@ TEST(EpubNavigation, NestsTheHeadersByLevel) {
       {"## Late\n\n# Early\n",
        "\n<ol>\n<li><a href=\"main.xhtml#late\">Late</a></li>\n<li><a "
        "href=\"main.xhtml#early\">Early</a></li>\n</ol>\n"},
+      // Raw HTML a heading leaves open ends with its entry.
+      {"# Open <b>bold\n\n# Shut </i> <span hidden>x</span>\n",
+       "\n<ol>\n<li><a href=\"main.xhtml#openbbold\">Open <b>bold</b></a></li>\n<li><a "
+       "href=\"main.xhtml#shutispanhiddenxspan\">Shut  <span hidden=\"hidden\">x</span></a></li>\n</ol>\n"},
   };
   for (const auto &c : cases) EXPECT_EQ(navigation(c.markdown), c.list) << c.markdown;
 }

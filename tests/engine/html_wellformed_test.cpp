@@ -2,7 +2,10 @@
 // well-formed XML: xmllint reads it without a complaint.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "export_test_support.h"
 #include "xmllint_support.h"
@@ -210,6 +213,15 @@ TEST(HtmlWellFormed, ReferencesAndLineBreaksTypedAsHtml) {
   EXPECT_EQ(run_xmllint(exported("Refs &#0; &#xD800; &#1; &amp;\n", ext::full_page_set)), "status 0\n");
 }
 
+// The XHTML pages of a text: the book's, and those with their assets.
+std::vector<std::string> xhtml_pages(const char *markdown) {
+  std::vector<std::string> pages;
+  for (int16_t format :
+       {int16_t{FORMAT_EPUB}, int16_t{FORMAT_HTML_WITH_ASSETS}, int16_t{FORMAT_HTML_WITH_ASSETS_ALT}})
+    pages.push_back(exported(markdown, ext::full_page_set, format));
+  return pages;
+}
+
 // Raw HTML that HTML reads and XML does not, wherever it stands (text, a
 // heading, a cell, a note, an HTML block, raw content for the page): a
 // reference in upper-case hexadecimal, "<" and ">" in quoted values, values
@@ -232,15 +244,82 @@ TEST(HtmlWellFormed, RawHtmlThatOnlyHtmlReads) {
       "```{=*}\n<p>a<br>b <input checked> <!-- -- --> c < d</p>\n```\n\n`<input checked>`{=*}\n",
   };
   for (const char *markdown : documents) {
-    for (int16_t format :
-         {int16_t{FORMAT_EPUB}, int16_t{FORMAT_HTML_WITH_ASSETS}, int16_t{FORMAT_HTML_WITH_ASSETS_ALT}}) {
-      const std::string page = exported(markdown, ext::full_page_set, format);
+    for (const std::string &page : xhtml_pages(markdown)) {
       EXPECT_EQ(run_xmllint(page), "status 0\n") << page;
-      EXPECT_EQ(page.find("&lt;span"), std::string::npos) << page;
-      EXPECT_EQ(page.find("&lt;img"), std::string::npos) << page;
-      EXPECT_EQ(page.find("&lt;input"), std::string::npos) << page;
-      EXPECT_EQ(page.find("&lt;video"), std::string::npos) << page;
+      for (const char *escaped : {"&lt;span", "&lt;img", "&lt;input", "&lt;video"})
+        EXPECT_EQ(page.find(escaped), std::string::npos) << page;
     }
+  }
+}
+
+// Raw HTML that leaves elements open or ends ones that are not, wherever it
+// stands (a paragraph, emphasis, a heading and the table of contents, a
+// cell, a list item, a note, HTML blocks, the page's head and foot), and
+// attributes standing alone: the XHTML pages are well-formed and keep every
+// word.
+TEST(HtmlWellFormed, RawHtmlThatDoesNotBalance) {
+  const char *const documents[] = {
+      "A <b>bold w1 paragraph\n\nnext </div> w2 and </b> </body></html> w3\n",
+      "*a <b>w1* w2</b> **<i>w3** `<b>` [<span hidden>w4](/u) <B>w5</b> <i>w6</I>\n",
+      "{{TOC}}\n\n# Head <em>w1\n\n## Second </em> w2 <span hidden>\n",
+      "| a <b> w1 | b |\n|---|---|\n| c </i> w2 | d <span> w3 |\n",
+      "- <div>w1\n- </div> w2 <details open>\n\n  w3\n\n- w4 </li> </ul>\n",
+      "Note[^n] w1.\n\n[^n]: A <b>note w2\n\n    more </div> w3\n",
+      "<div class=\"x\">\n\nw1 inside\n\n</div>\n\n<div>\n<p>w2 <b>open\n\n</span> w3\n\n<section>\nw4\n",
+      "<details open>\n<summary>w1</summary>\n\nw2 <input type=\"checkbox\" disabled checked> "
+      "w3\n\n</details>\n",
+      "Title: t\nHTML Header: <b><meta name=x>\nHTML Footer: <div>w1 <i>\n\nw2 </head>\n",
+      "```{=*}\n<div><p>w1 <b>w2\n```\n\nw3 `<i>`{=*} w4\n",
+  };
+  for (const char *markdown : documents) {
+    for (const std::string &page : xhtml_pages(markdown)) {
+      EXPECT_EQ(run_xmllint(page), "status 0\n") << markdown << "\n" << page;
+      for (const char *word : {"w1", "w2", "w3", "w4", "w5", "w6"})
+        if (strstr(markdown, word)) {
+          EXPECT_NE(page.find(word), std::string::npos) << word << " in\n" << page;
+        }
+    }
+  }
+}
+
+// Random documents of Markdown and raw HTML in pieces that seldom balance:
+// every XHTML page is well-formed and keeps every word of the text.
+TEST(HtmlWellFormed, RandomDocumentsWithRawHtml) {
+  // clang-format off
+  const std::vector<std::string> pieces = {
+      "\n", "\n\n", "\n\n", "# ", "- ", "1. ", "> ", "    ", "*", "**", "`", "[", "](/u)", "|", "[^n]", "&nbsp;",
+      "<b>", "</b>", "<B>", "</i>", "<i>", "<span hidden>", "</span>", "<span title=\"a<b\">", "<div>", "</div>",
+      "<details open>", "</details>", "<summary>", "</summary>", "<input type=\"checkbox\" disabled checked>",
+      "<p>", "</p>", "</li>", "</em>", "<br>", "</br>", "<!-- c -->", "<video controls>", "</video>", "</body>",
+      "<td>", "</tr>", "<o:p>", "</o:p>", "<table>",
+      "\n<div class=x>\n", "\n</div>\n", "\n<section>\n", "\n<details open>\n"};
+  // clang-format on
+  std::mt19937 random(20240917);
+  std::uniform_int_distribution<size_t> pick(0, pieces.size() - 1), length(5, 40), coin(0, 3);
+  std::vector<std::string> documents, pages;
+  std::vector<int> words;
+  for (int d = 0; d < 300; ++d) {
+    std::string markdown = coin(random) ? "" : "Title: t\nHTML Footer: <div><i>\n\n";
+    int word = 0;
+    for (size_t n = length(random); n > 0; --n) {
+      if (coin(random))
+        markdown += pieces[pick(random)];
+      else
+        markdown += "w" + std::to_string(++word) + "x ";
+    }
+    markdown += "\n\n[^n]: The note.\n";
+    documents.push_back(markdown);
+    words.push_back(word);
+    pages.push_back(exported(markdown, ext::full_page_set, d % 2 ? FORMAT_EPUB : FORMAT_HTML_WITH_ASSETS));
+  }
+  const std::vector<std::string> reports = xmllint_reports(pages);
+  for (size_t d = 0; d < documents.size(); ++d) {
+    EXPECT_EQ(reports[d], "") << documents[d] << "\n" << pages[d];
+    for (int word = 1; word <= words[d]; ++word)
+      EXPECT_NE(pages[d].find("w" + std::to_string(word) + "x"), std::string::npos)
+          << "word " << word << " of\n"
+          << documents[d] << "\n"
+          << pages[d];
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "export_test_support.h"
@@ -115,17 +116,30 @@ std::string page_body(const std::string &page) {
   return page.substr(start + 8, end - start - 8);
 }
 
+// A text, its HTML body, and the body of each XHTML page.
+struct page_case {
+  const char *markdown, *html, *xhtml;
+};
+
+void expect_pages(std::initializer_list<page_case> cases) {
+  for (const page_case &c : cases) {
+    EXPECT_EQ(exported(c.markdown, body), c.html) << c.markdown;
+    for (int16_t format :
+         {int16_t{FORMAT_EPUB}, int16_t{FORMAT_HTML_WITH_ASSETS}, int16_t{FORMAT_HTML_WITH_ASSETS_ALT}})
+      EXPECT_EQ(page_body(exported(c.markdown, body, format)), c.xhtml) << c.markdown << " format " << format;
+  }
+}
+
 // References and elements without an end as the user typed them: the HTML
 // page keeps what HTML reads, the XHTML page of a book writes them as XML
 // reads them. A reference to a character that neither carries is U+FFFD.
 TEST(HtmlWriter, ReferencesAndLineBreaksAsEachPageReadsThem) {
-  const struct {
-    const char *markdown, *html, *xhtml;
-  } cases[] = {
+  expect_pages({
       {"a&#0;b&#xD800;c&#x110000;d&#xFFFE;e&#1;f&#65534;g&#99999999999;\n",
        "<p>a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf\uFFFDg\uFFFD</p>",
        "<p>a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf\uFFFDg\uFFFD</p>"},
-      {"&#9; &#65; &#x80; &#x1F600; &amp; &lt; &quot;\n", "<p>&#9; &#65; &#x80; &#x1F600; &amp; &lt; &quot;</p>",
+      {"&#9; &#65; &#x80; &#x1F600; &amp; &lt; &quot;\n",
+       "<p>&#9; &#65; &#x80; &#x1F600; &amp; &lt; &quot;</p>",
        "<p>&#9; &#65; &#x80; &#x1F600; &amp; &lt; &quot;</p>"},
       {"&copy; &nbsp; &LT; &unknown;\n", "<p>&copy; &nbsp; &LT; &unknown;</p>",
        "<p>\u00A9 \u00A0 &lt; &amp;unknown;</p>"},
@@ -144,11 +158,14 @@ TEST(HtmlWriter, ReferencesAndLineBreaksAsEachPageReadsThem) {
        "<p>x <span title=\"a<b\">s</span> <span title='c>d'>t</span> <img alt=\"a<b\" src=\"p.png\"> y</p>",
        "<p>x <span title=\"a&lt;b\">s</span> <span title='c>d'>t</span> <img alt=\"a&lt;b\" src=\"p.png\" /> "
        "y</p>"},
-      {"<div title=\"a<b\">\nd\n</div>\n", "<div title=\"a<b\">\nd\n</div>\n", "<div title=\"a&lt;b\">\nd\n</div>"},
+      {"<div title=\"a<b\">\nd\n</div>\n", "<div title=\"a<b\">\nd\n</div>\n",
+       "<div title=\"a&lt;b\">\nd\n</div>"},
       // Values without quotes and attributes alone, as XHTML writes them; a
       // repeated attribute, and one XML cannot name, go as HTML reads them.
-      {"<div>\n<input type=checkbox checked CHECKED @click=f><o:p></o:p><video controls src=v.mp4></video>\n</div>\n",
-       "<div>\n<input type=checkbox checked CHECKED @click=f><o:p></o:p><video controls src=v.mp4></video>\n</div>\n",
+      {"<div>\n<input type=checkbox checked CHECKED @click=f><o:p></o:p><video controls "
+       "src=v.mp4></video>\n</div>\n",
+       "<div>\n<input type=checkbox checked CHECKED @click=f><o:p></o:p><video controls "
+       "src=v.mp4></video>\n</div>\n",
        "<div>\n<input type=\"checkbox\" checked=\"checked\" /><video controls=\"controls\" "
        "src=\"v.mp4\"></video>\n</div>"},
       {"x <video controls></video> y\n", "<p>x <video controls></video> y</p>",
@@ -163,12 +180,29 @@ TEST(HtmlWriter, ReferencesAndLineBreaksAsEachPageReadsThem) {
       {"```{=*}\n<p>a<br>b <input checked></p>\n```\n\n`<hr>`{=*}\n",
        "<p>a<br>b <input checked></p>\n\n<p><hr></p>",
        "<p>a<br/>b <input checked=\"checked\" /></p>\n\n<p><hr/></p>"},
-  };
-  for (const auto &c : cases) {
-    EXPECT_EQ(exported(c.markdown, body), c.html) << c.markdown;
-    for (int16_t format : {int16_t{FORMAT_EPUB}, int16_t{FORMAT_HTML_WITH_ASSETS}, int16_t{FORMAT_HTML_WITH_ASSETS_ALT}})
-      EXPECT_EQ(page_body(exported(c.markdown, body, format)), c.xhtml) << c.markdown << " format " << format;
-  }
+  });
+}
+
+// Raw HTML that does not balance: the HTML page keeps it as typed; in the
+// XHTML page an element it leaves open ends with the writer's element
+// around it, an end tag ends the raw elements opened since its own, and one
+// that ends none goes, as a browser shows them. Attributes stand alone.
+TEST(HtmlWriter, RawElementsAsEachPageReadsThem) {
+  expect_pages({
+      {"a <span hidden>x</span> <details open>d</details> <input type=\"checkbox\" disabled checked>\n",
+       "<p>a <span hidden>x</span> <details open>d</details> <input type=\"checkbox\" disabled checked></p>",
+       "<p>a <span hidden=\"hidden\">x</span> <details open=\"open\">d</details> <input type=\"checkbox\" "
+       "disabled=\"disabled\" checked=\"checked\" /></p>"},
+      {"A <b>bold\n\nnext </div> para\n", "<p>A <b>bold</p>\n\n<p>next </div> para</p>",
+       "<p>A <b>bold</b></p>\n\n<p>next  para</p>"},
+      {"*a <b>b* c</b> <i>d <b>e</i> f\n", "<p><em>a <b>b</em> c</b> <i>d <b>e</i> f</p>",
+       "<p><em>a <b>b</b></em> c <i>d <b>e</b></i> f</p>"},
+      {"<B>x</b> <i>y</I>\n", "<p><B>x</b> <i>y</I></p>", "<p><B>x</B> <i>y</i></p>"},
+      {"<div class=\"x\">\n\npara\n\n</div>\n", "<div class=\"x\">\n\n<p>para</p>\n\n</div>\n",
+       "<div class=\"x\">\n\n<p>para</p>\n\n</div>"},
+      {"<div>\n\n> after </div>\n", "<div>\n\n<blockquote>\n<p>after </div></p>\n</blockquote>",
+       "<div>\n\n<blockquote>\n<p>after </p>\n</blockquote>\n\n</div>"},
+  });
 }
 
 TEST(HtmlWriter, Code) {
@@ -325,16 +359,19 @@ TEST(HtmlWriter, Links) {
        body, FORMAT_HTML,
        "<p><a href=\"/t\">text</a> <a href=\"/o\" title=\"O\" rel=\"x\">text</a> <a href=\"/t\">text</a> "
        "[none] [see <a href=\"/n\">nested</a> here]</p>"},
-      {"<http://x.com/?a=1&b=2> <span class=\"x\">raw</span> <not a link>\n", body, FORMAT_HTML,
+      {"<http://x.com/?a=1&b=2> <span class=\"x\">raw</span> <span hidden>h</span> "
+       "<not, a link>\n",
+       body, FORMAT_HTML,
        "<p><a href=\"http://x.com/?a=1&amp;b=2\">http://x.com/?a=1&amp;b=2</a> <span class=\"x\">raw</span> "
-       "&lt;not a link&gt;</p>"},
+       "<span hidden>h</span> &lt;not, a link&gt;</p>"},
       {"x[^1]\n\n[^1]: n\n", ext::snippet | ext::critic_markup, FORMAT_HTML, "<p>x<a href=\"n\">^1</a></p>"},
       // References in targets and titles are their characters, escaped once;
       // an address in angle brackets is taken as it stands.
       {"[a](?a=1&amp;b=2 \"AT&amp;T &quot;x&quot;\") [b] ![c](p&amp;q.png) <http://x.org/?a&amp;b>\n\n"
        "[b]: /b?&#X41;&copy;&#0;&bogus; 'T&#39;s'\n",
        body, FORMAT_HTML,
-       "<p><a href=\"?a=1&amp;b=2\" title=\"AT&amp;T &quot;x&quot;\">a</a> <a href=\"/b?A\u00A9\uFFFD&amp;bogus;\" "
+       "<p><a href=\"?a=1&amp;b=2\" title=\"AT&amp;T &quot;x&quot;\">a</a> <a "
+       "href=\"/b?A\u00A9\uFFFD&amp;bogus;\" "
        "title=\"T's\">b</a> <img src=\"p&amp;q.png\" alt=\"c\" /> <a "
        "href=\"http://x.org/?a&amp;amp;b\">http://x.org/?a&amp;amp;b</a></p>"},
       {"Title: Hi & bye\n\n[%Title] [%missing]\n", body, FORMAT_HTML, "<p>Hi &amp; bye [%missing]</p>"},

@@ -281,8 +281,15 @@ TEST(ScanHtml, Table) {
       {html, "<a\n\nb=1>", 0},
       {html, "<video loop muted>", 18},
       {html, "<video LOOP>", 12},
-      {html, "<a loops>", 0},
-      {html, "<a b>", 0},
+      {html, "<a loops>", 9},
+      {html, "<a b>", 5},
+      {html, "<span hidden>", 13},
+      {html, "<details open>", 14},
+      {html, "<input type=\"checkbox\" disabled checked>", 40},
+      {html, "<input disabled\n checked/>", 26},
+      {html, "<a b c=1 d>", 11},
+      {html, "<a b='x'c>", 0},  // a name without a value stands after a blank
+      {html, "<a b =1>", 0},
       {html, "<ab=1>", 6},
       {html, "<a b=cd=1>", 10},
       {html, "<a b='x'c=1>", 12},
@@ -308,6 +315,9 @@ TEST(ScanHtml, Table) {
       {block, "<pre=1>", 7},  // p with the attribute re
       {block, "<thead>", 7},
       {block, "<video autoplay>", 16},
+      {block, "<div hidden>", 12},
+      {block, "<div hidden >", 0},
+      {block, "<div\n hidden>", 13},
       {block, "<div >", 0},
       {block, "<hr />", 0},
       {block, "<div\n>", 0},
@@ -474,7 +484,11 @@ std::vector<Oracle> oracles() {
 ]*"|'[^'
 ]*'))";
   const std::string boolean = "(?:allowfullscreen|autoplay|controls|loop|muted)";
-  const std::string attributes = "(?:" + separator + "(?:" + attribute + "|" + boolean + "))*";
+  // A name alone stands after a separator that is not empty.
+  const std::string bare_name = "(?:" + blank + "+(?:" + line_break + blank + "*)?|" + blank + "*" +
+                                line_break + blank + "*)[A-Za-z_:][A-Za-z0-9_.:-]*";
+  const std::string attributes =
+      "(?:" + separator + "(?:" + attribute + "|" + boolean + ")|" + bare_name + ")*";
   const std::string body_char = R"([^\r\n>\x1f])";
   const std::string comment = "<!--[^-\\r\\n>\\x1f](?:" + body_char + "|" + line_break + body_char + ")*-->";
   const std::string html = "(?:<[A-Za-z][A-Za-z0-9-]*" + attributes + blank + "*/?>|</[A-Za-z][A-Za-z0-9-]*" +
@@ -496,9 +510,10 @@ std::vector<Oracle> oracles() {
 
   // Pieces the texts are made of, and the starts given to them in turn.
   using Pieces = std::vector<std::string>;
-  const Pieces tag_pieces = {
-      " b=1", "b=c", "d",  "=", "=x.y",  "='x'",  "=\"y >z\"", "\"", "'", " ", "\t",   "\n",  "\r\n",
-      "\r",   "-",   "_:", "1", " loop", "MUTED", "autoplay",  "/",  ">", ">", "> \n", ">\n", "\xC3\xA9"};
+  const Pieces tag_pieces = {" b=1", "b=c", "d",    "=",     "=x.y",     "='x'",     "=\"y >z\"",
+                             "\"",   "'",   " ",    "\t",    "\n",       "\r\n",     "\r",
+                             "-",    "_:",  "1",    " loop", "MUTED",    "autoplay", "/",
+                             ">",    ">",   "> \n", ">\n",   "\xC3\xA9", " open"};
   const Pieces markup_pieces = {"</a", "<!--", " ", "a", "\n", "-", "-->", ">", "\t"};
   const Pieces comment_pieces = {"-", "--", "a", " ", "\n", "\r\n", "\r", "-->", "-->", "!"};
   const Pieces block_pieces = {"div", "DiV",      "p", "re", "th", "ead", "hR", "x", "=1",   " x=1", "\n",

@@ -395,6 +395,13 @@ Formulas that link: $\href{javascript:alert(1)}{x} + \href{https://example.com/}
 - [x] done
 - [ ] open
 
+<details open>
+<summary>Disclosed</summary>
+
+Inside the disclosure <span hidden>unseen</span> <input type="checkbox" disabled checked> and an <b>open tag.
+
+</details>
+
 ```python
 print("coloured")
 ```
@@ -408,8 +415,10 @@ print("coloured")
     for (const char *kept : {"Styled from afar.", "Framed.", "Only in the book.",
                              "<svg xmlns=", "<math xmlns=", "href=\"https://example.com/\"", "class=\"hljs-string\""})
         QVERIFY2(page.contains(QLatin1String(kept)), kept);
-    for (const char *gone : {"javascript:", ".png", "Only in the page."})
+    for (const char *gone : {"javascript:", ".png", "Only in the page.", "&lt;details", "&lt;span", "&lt;input"})
         QVERIFY2(!page.contains(QLatin1String(gone)), gone);
+    for (const char *kept : {"<details open=", "<summary>Disclosed</summary>", "Inside the disclosure", "unseen"})
+        QVERIFY2(page.contains(QLatin1String(kept)), kept);
     checkValidBook(book);
 }
 

@@ -225,6 +225,7 @@ private Q_SLOTS:
     void tableCellsAreRagged();
     void lettersAreWholeOnPaper_data();
     void lettersAreWholeOnPaper();
+    void closedDisclosuresOpenOnPaper();
     void bookScreens();
     void bookTakesWhatIsMarkedForIt();
     void bookTableStaysOnThePage();
@@ -945,7 +946,7 @@ void ExportsTest::freshPdfOfTheText()
     setPaper(PaperSize::B5, PageAccessory::empty(), pageNumbers(PageNumbersAlignment::center));
     UserDefaults::standard().setBool(kMathEnabledPrefKey, true);
     makePreview("# Fresh\n\nA formula: $x^2$.\n");
-    preview_->setSourceText("# Fresher\n\nA formula: $x^2$.\n");
+    preview_->setSourceText("# Fresher\n\nA formula: $x^2$. One MathJax shows as typed: $a &= b$.\n");
     const std::optional<QString> pdf = exportedPdf(true);
     QVERIFY(pdf);
     QVERIFY2(onPaper(*pdf, PaperSize::B5), qPrintable(pdfInfo(*pdf)));
@@ -955,6 +956,8 @@ void ExportsTest::freshPdfOfTheText()
     QVERIFY2(words.contains("Fresher"), qPrintable(words.join(' ')));
     // MathJax drew the formula: its TeX source is not in the page's text.
     QVERIFY2(!words.join(' ').contains("\\("), qPrintable(words.join(' ')));
+    // The one it shows as typed reads as typed.
+    QVERIFY2(words.contains("&=") && !words.join(' ').contains("&amp;"), qPrintable(words.join(' ')));
 
     preview_->presentMarkdownPDFController();
     auto *screen = preview_->findChild<PDFPreviewView *>();
@@ -1345,6 +1348,29 @@ void ExportsTest::lineSeparatorsBreakTheLine()
         QVERIFY2(boxes[below].top() >= boxes[above].bottom() - 0.5,
                  qPrintable(QStringLiteral("%1 is not under %2").arg(below, above)));
     }
+}
+
+// On paper every part of the document shows: a closed disclosure prints
+// what it holds, and the note its paragraph cites is listed once. The
+// preview's disclosure is closed again after the printout.
+void ExportsTest::closedDisclosuresOpenOnPaper()
+{
+    makePreview(
+        QStringLiteral("<details>\n<summary>Summaryword</summary>\n\nHiddenword paragraph citing a note[^n].\n\n"
+                       "<details><summary>Inner</summary>Nestedword</details>\n\n</details>\n\n"
+                       "[^n]: Noteword text.\n"));
+    for (const bool fresh : {false, true}) {
+        const std::optional<QString> pdf = exportedPdf(fresh);
+        QVERIFY(pdf);
+        QStringList printed;
+        for (const QList<PdfWord> &page : pdfWords(*pdf))
+            for (const PdfWord &word : page)
+                printed << word.text;
+        for (const char *word : {"Summaryword", "Hiddenword", "Nestedword"})
+            QVERIFY2(printed.contains(QLatin1String(word)), qPrintable(printed.join(' ')));
+        QCOMPARE(printed.count(QStringLiteral("Noteword")), 1);
+    }
+    QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelectorAll('details[open]').length")).toInt(), 0);
 }
 
 // On paper, a Hebrew sentence ends at the right margin, and every line of
