@@ -263,6 +263,29 @@ std::optional<char32_t> beyondUnicodeUnitAt(const unsigned char *bytes, qsizetyp
     return unit;
 }
 
+bool isContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The forms appendAsBytes gives a unit that is not text: a surrogate, and
+// a byte cut off after the last whole unit.
+bool isSurrogateForm(const unsigned char *bytes, qsizetype available)
+{
+    return available >= 3 && bytes[0] == 0xED && (bytes[1] & 0xE0) == 0xA0 && isContinuationByte(bytes[2]);
+}
+bool isCutOffByteForm(const unsigned char *bytes, qsizetype available)
+{
+    return available >= 3 && bytes[0] == 0xE0 && (bytes[1] & 0xFC) == 0x80 && isContinuationByte(bytes[2]);
+}
+
+// The length of the form of a unit that is not text the bytes begin with
+// (a surrogate, a byte cut off, a unit above U+10FFFF); 0 when they begin
+// with none.
+int badUnitFormLength(const unsigned char *bytes, qsizetype available)
+{
+    if (isSurrogateForm(bytes, available) || isCutOffByteForm(bytes, available))
+        return 3;
+    return beyondUnicodeUnitAt(bytes, available) ? beyondUnicodeLength : 0;
+}
+
 // Reads UTF-8 keeping each byte that is not part of a well-formed sequence
 // as the character that stands for it, and the file's own characters that
 // look like those as their bytes.
@@ -434,10 +457,8 @@ std::optional<QByteArray> encodeUnitsHoldingBadOnes(const QString &text, const T
         for (qsizetype at = 0; at < held.size();) {
             const qsizetype available = held.size() - at;
             const int length = TextDecoding::wellFormedSequenceLength(data + at, available);
-            const bool surrogate =
-                available >= 3 && data[at] == 0xED && (data[at + 1] & 0xE0) == 0xA0 && (data[at + 2] & 0xC0) == 0x80;
-            const bool loneByte =
-                available >= 3 && data[at] == 0xE0 && (data[at + 1] & 0xFC) == 0x80 && (data[at + 2] & 0xC0) == 0x80;
+            const bool surrogate = isSurrogateForm(data + at, available);
+            const bool loneByte = isCutOffByteForm(data + at, available);
             const std::optional<char32_t> beyondUnicode =
                 utf32 ? beyondUnicodeUnitAt(data + at, available) : std::nullopt;
             if (length > 1) {
@@ -900,20 +921,26 @@ QString textForEditing(const QString &text, const TextReading &reading)
     return editing;
 }
 
-QString textForOtherPrograms(const QString &text)
+QString textForOtherPrograms(const QString &text, bool badUnits)
 {
     if (std::none_of(text.cbegin(), text.cend(), [](QChar character) { return looksLikeAByte(character.unicode()); }))
         return text;
     QString spelled;
     spelled.reserve(text.size());
     QByteArray bytes;
-    const auto spellBytes = [&spelled, &bytes] {
+    const auto spellBytes = [&spelled, &bytes, badUnits] {
         const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
         for (qsizetype at = 0; at < bytes.size();) {
             const int length = wellFormedSequenceLength(data + at, bytes.size() - at);
             if (length == 0) {
                 spelled += QChar(QChar::ReplacementCharacter);
-                ++at;
+                const int unit = badUnits ? badUnitFormLength(data + at, bytes.size() - at) : 0;
+                // The bytes cut off at the end are one unit, cut short.
+                if (unit > 0 && isCutOffByteForm(data + at, bytes.size() - at))
+                    while (isCutOffByteForm(data + at, bytes.size() - at))
+                        at += unit;
+                else
+                    at += std::max(unit, 1);
                 continue;
             }
             spelled += QString::fromUtf8(bytes.sliced(at, length));

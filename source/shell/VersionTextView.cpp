@@ -15,7 +15,7 @@ QMimeData *VersionTextView::createMimeDataFromSelection() const
     const QTextCursor cursor = textCursor();
     return ImageClipboard::mimeDataForRange(
         document(), TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()},
-        heldBytesOrigin_);
+        heldBytesOrigin_, heldBadUnits_);
 }
 
 void VersionTextView::insertFromMimeData(const QMimeData *source)

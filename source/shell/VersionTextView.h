@@ -20,8 +20,13 @@ public:
     explicit VersionTextView(QWidget *parent = nullptr);
 
     // Names the version's text among all while it holds bytes (its
-    // document's heldBytesOrigin); empty when it holds none.
-    void setHeldBytesOrigin(const QString &origin) { heldBytesOrigin_ = origin; }
+    // document's heldBytesOrigin); empty when it holds none. With badUnits,
+    // among them are units of UTF-16 or UTF-32 that are not text.
+    void setHeldBytesOrigin(const QString &origin, bool badUnits = false)
+    {
+        heldBytesOrigin_ = origin;
+        heldBadUnits_ = badUnits && !origin.isEmpty();
+    }
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;
@@ -29,4 +34,5 @@ protected:
 
 private:
     QString heldBytesOrigin_;
+    bool heldBadUnits_ = false;
 };

@@ -1,6 +1,7 @@
 #include "textview/TextView.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/TextDecoding.h"
 #include "settings/EditorSettings.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
@@ -990,6 +991,9 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
 
 void TextView::insertFromMimeData(const QMimeData *source)
 {
+    if (!holdsBytes() && holdBytes_ && PasteTransform::needsBytesHeld(PasteTransform::Item::from(source))
+        && !holdsCharactersLikeBytes())
+        holdBytes_();
     UserEdit edit(this);
     // Never the data's formatting: what it means in Markdown.
     PasteTransform::Context context;
@@ -1143,11 +1147,26 @@ std::optional<QUrl> TextView::parentFolder() const
 
 void TextView::setDocumentURL(const std::optional<QUrl> &url) { documentURL_ = url; }
 
-void TextView::setHeldBytesOrigin(const QString &origin) { heldBytesOrigin_ = origin; }
+void TextView::setHeldBytesOrigin(const QString &origin, bool badUnits)
+{
+    heldBytesOrigin_ = origin;
+    heldBadUnits_ = badUnits && !origin.isEmpty();
+}
+
+bool TextView::holdsCharactersLikeBytes() const
+{
+    const auto likeAByte = [](QChar character) { return TextDecoding::standsForByte(character.unicode()); };
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (std::any_of(text.cbegin(), text.cend(), likeAByte))
+            return true;
+    }
+    return false;
+}
 
 QMimeData *TextView::copiedData(TextRange range) const
 {
-    return ImageClipboard::mimeDataForRange(document(), range, heldBytesOrigin_);
+    return ImageClipboard::mimeDataForRange(document(), range, heldBytesOrigin_, heldBadUnits_);
 }
 
 const QList<CodeBlockItem> &TextView::codeBlocks() const { return layout_->codeBlocks(); }

@@ -242,8 +242,16 @@ public:
     // returns alone), to be shown marked: then the name of the document
     // they are bytes of, else empty; set before the text is. A copy keeps
     // them for a paste into that same document; other programs, and other
-    // documents, get what they spell.
-    void setHeldBytesOrigin(const QString &origin);
+    // documents, get what they spell. With badUnits, among them are units
+    // of UTF-16 or UTF-32 that are not text (TextReading::holdsBadUnits).
+    void setHeldBytesOrigin(const QString &origin, bool badUnits = false);
+    // What makes a text that holds no bytes hold them, for a paste of
+    // another document's text holding characters only bytes keep
+    // (PasteTransform::needsBytesHeld): the owner makes its document hold
+    // bytes and names it (setHeldBytesOrigin). Unless it does, or while the
+    // text holds characters like those standing for bytes, they are pasted
+    // as other programs get them.
+    void setBytesHolder(std::function<void()> holdBytes) { holdBytes_ = std::move(holdBytes); }
     // What copying the range carries (ImageClipboard::mimeDataForRange,
     // with the bytes the text holds); the caller owns it.
     QMimeData *copiedData(TextRange range) const;
@@ -314,6 +322,11 @@ private:
     bool continuesEditRun(const Keystroke &keystroke) const;
     // Page Down and Page Up.
     void movePage(bool down, QTextCursor::MoveMode mode);
+    bool holdsBytes() const { return !heldBytesOrigin_.isEmpty(); }
+    // Whether the text holds characters like those that stand for bytes
+    // (TextDecoding::holdingLookalikesAsBytes), which only a text read
+    // holding bytes tells from them.
+    bool holdsCharactersLikeBytes() const;
     // Caret moves in and around a long block, by its pieces
     // (LongBlockCaret), and typing and deleting in it; false when the text
     // edit's own serve.
@@ -406,6 +419,8 @@ private:
     qreal cursorHeight_ = 0;
     std::optional<QUrl> documentURL_;
     QString heldBytesOrigin_;
+    bool heldBadUnits_ = false;
+    std::function<void()> holdBytes_;
     PasteTransform::Feedback pasteFeedback_;
     std::optional<qsizetype> pendingScroll_;
     // A restored place is kept in view through the window's first resizes

@@ -751,7 +751,7 @@ void Pattern::anything()
         tokens_.append(Token{Token::Kind::anything, {}, {}});
 }
 
-void Pattern::replacements() { tokens_.append(Token{Token::Kind::replacements, {}, {}}); }
+void Pattern::replacement() { tokens_.append(Token{Token::Kind::replacement, {}, {}}); }
 
 void Pattern::either(const QByteArray &one, const QByteArray &other)
 {
@@ -823,11 +823,9 @@ bool Pattern::matchFrom(QByteArrayView bytes, Reach &furthest) const
                 if (!found && bytes.sliced(position).startsWith(choice))
                     found = match(index + 1, position + choice.size());
             break;
-        case Token::Kind::replacements:
-            for (qsizetype end = position; bytes.sliced(end).startsWith(replacementCharacter) && !found;) {
-                end += replacementCharacter.size();
-                found = match(index + 1, end);
-            }
+        case Token::Kind::replacement:
+            if (bytes.sliced(position).startsWith(replacementCharacter))
+                found = match(index + 1, position + replacementCharacter.size());
             break;
         }
         if (!found)
@@ -873,7 +871,7 @@ QString Pattern::describe(qsizetype limit) const
         else if (token.kind == Token::Kind::either)
             described += QStringLiteral("<%1 or %2>").arg(describeBytes(token.bytes), describeBytes(token.other));
         else
-            described += QStringLiteral("<U+FFFD...>");
+            described += QStringLiteral("<U+FFFD>");
         if (described.size() > limit)
             return described.left(limit) + QStringLiteral("...");
     }
@@ -1105,7 +1103,7 @@ void renderAtom(const Atom &atom, const Form &form, Pattern &pattern, bool &poss
     }
     if (!atom.character) {
         if (text)
-            pattern.replacements();
+            pattern.replacement();
         else if (!form.ownBytes)
             possible = false;
         else if (!atom.cutOff)

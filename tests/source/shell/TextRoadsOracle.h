@@ -115,9 +115,10 @@ public:
     // Any bytes: what stands in the place of a character the writer cut
     // into or typed into.
     void anything();
-    // One U+FFFD or more (in UTF-8): what other programs are given for
-    // bytes of the file that are no text.
-    void replacements();
+    // One U+FFFD (in UTF-8): what other programs are given for a byte of
+    // the file that is no text, or a unit of it (the bytes cut off at its
+    // end are one).
+    void replacement();
     // One of two: a character, or what stands for it.
     void either(const QByteArray &one, const QByteArray &other);
     bool matches(QByteArrayView bytes) const;
@@ -135,7 +136,7 @@ public:
 
 private:
     struct Token {
-        enum class Kind { literal, anything, replacements, either };
+        enum class Kind { literal, anything, replacement, either };
         Kind kind;
         QByteArray bytes;
         QByteArray other;
