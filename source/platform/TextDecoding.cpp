@@ -1010,6 +1010,38 @@ std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype a
     return SpelledCharacter{character, length};
 }
 
+std::optional<TextRange> heldCharacterAround(QStringView text, qsizetype at, bool badUnits)
+{
+    if (at <= 0 || at >= text.size())
+        return std::nullopt;
+    const auto byteAt = [text](qsizetype index) {
+        const char16_t character = text[index].unicode();
+        return standsForStrayByte(character) ? int(character - strayByteOffset) : -1;
+    };
+    // A byte that begins a character, or a byte alone, is where one starts
+    // (UTF-8 continues a character only with continuation bytes, and so do
+    // the forms of bad units).
+    if (byteAt(at - 1) < 0 || byteAt(at) < 0 || !isContinuationByte(byteAt(at)))
+        return std::nullopt;
+    qsizetype lead = at - 1;
+    while (lead >= 0 && at - lead < beyondUnicodeLength && byteAt(lead) >= 0 && isContinuationByte(byteAt(lead)))
+        --lead;
+    if (lead < 0 || at - lead >= beyondUnicodeLength || byteAt(lead) < 0)
+        return std::nullopt;
+    unsigned char bytes[beyondUnicodeLength];
+    qsizetype count = 0;
+    while (count < beyondUnicodeLength && lead + count < text.size() && byteAt(lead + count) >= 0) {
+        bytes[count] = static_cast<unsigned char>(byteAt(lead + count));
+        ++count;
+    }
+    int length = wellFormedSequenceLength(bytes, count);
+    if (length < 2 && badUnits)
+        length = badUnitFormLength(bytes, count);
+    if (length < 2 || lead + length <= at)
+        return std::nullopt;
+    return TextRange{lead, length};
+}
+
 std::optional<QByteArray> encode(const QString &text, const TextReading &reading)
 {
     if (reading.isWrittenInItsEncoding())

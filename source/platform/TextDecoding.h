@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/TextRange.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
@@ -208,6 +210,16 @@ inline bool isTakenByTheEditor(char32_t character) { return isTextFrameMark(char
 // that are not text (badUnits, TextReading::holdsBadUnits), one U+FFFD for
 // each such unit, and one for the bytes cut off at the file's end.
 QString textForOtherPrograms(const QString &text, bool badUnits = false);
+
+// The characters standing for the bytes of one character of the file (one
+// held as its bytes, or bytes that spell one in UTF-8) or, in a text
+// holding units that are not text (badUnits, TextReading::holdsBadUnits),
+// of one such unit: the place `at` (between two characters of the text) is
+// inside them, which is their range; none when it is inside none. The
+// keys, the mouse and the selection take them whole, as one character:
+// part of them would be bytes of no character. Reads only the few
+// characters around the place.
+std::optional<TextRange> heldCharacterAround(QStringView text, qsizetype at, bool badUnits);
 
 // Whether the character is one that stands for a stray byte of a UTF-8 file
 // (TextReading::strayBytes) in the text read from it.

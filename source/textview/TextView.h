@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textview/CodeBlockItem.h"
+#include "textview/HeldCharacters.h"
 #include "textview/HighlighterTextView.h"
 #include "textview/PasteTransform.h"
 #include "textview/TextAttributes.h"
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class InlineImageRenderer;
@@ -244,6 +246,9 @@ public:
     // them for a paste into that same document; other programs, and other
     // documents, get what they spell. With badUnits, among them are units
     // of UTF-16 or UTF-32 that are not text (TextReading::holdsBadUnits).
+    // The characters standing for the bytes of one character, or of one
+    // such unit, are one character to the keys and the mouse
+    // (HeldCharacters).
     void setHeldBytesOrigin(const QString &origin, bool badUnits = false);
     // What makes a text that holds no bytes hold them, for a paste of
     // another document's text holding characters only bytes keep
@@ -292,6 +297,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -322,7 +328,14 @@ private:
     bool continuesEditRun(const Keystroke &keystroke) const;
     // Page Down and Page Up.
     void movePage(bool down, QTextCursor::MoveMode mode);
+    // In a text that holds bytes, the caret and the selection stay out of
+    // held characters (HeldCharacters), and a word's deletion that would
+    // take part of one selects all of it, which the key then deletes.
     bool holdsBytes() const { return !heldBytesOrigin_.isEmpty(); }
+    void selectWholeWordDeletion(QKeyEvent *event);
+    // Where Backspace (back) or Delete at the caret starts and ends its
+    // deletion: an emoji sequence and a held character whole.
+    TextRange deletionAtCaret(bool back) const;
     // Whether the text holds characters like those that stand for bytes
     // (TextDecoding::holdingLookalikesAsBytes), which only a text read
     // holding bytes tells from them.
@@ -420,6 +433,7 @@ private:
     std::optional<QUrl> documentURL_;
     QString heldBytesOrigin_;
     bool heldBadUnits_ = false;
+    std::unique_ptr<HeldCharacters::CursorKeeper> heldCursor_;
     std::function<void()> holdBytes_;
     PasteTransform::Feedback pasteFeedback_;
     std::optional<qsizetype> pendingScroll_;

@@ -742,20 +742,25 @@ void Pattern::literal(const QByteArray &bytes)
     if (!tokens_.isEmpty() && tokens_.last().kind == Token::Kind::literal)
         tokens_.last().bytes += bytes;
     else
-        tokens_.append(Token{Token::Kind::literal, bytes, {}});
+        tokens_.append(Token{Token::Kind::literal, bytes, {}, {}});
 }
 
 void Pattern::anything()
 {
     if (tokens_.isEmpty() || tokens_.last().kind != Token::Kind::anything)
-        tokens_.append(Token{Token::Kind::anything, {}, {}});
+        tokens_.append(Token{Token::Kind::anything, {}, {}, {}});
 }
 
-void Pattern::replacement() { tokens_.append(Token{Token::Kind::replacement, {}, {}}); }
+void Pattern::replacement() { tokens_.append(Token{Token::Kind::replacement, {}, {}, {}}); }
 
 void Pattern::either(const QByteArray &one, const QByteArray &other)
 {
-    tokens_.append(Token{Token::Kind::either, one, other});
+    tokens_.append(Token{Token::Kind::either, one, other, {}});
+}
+
+void Pattern::wholeAtoms(const QList<QList<QByteArray>> &forms)
+{
+    tokens_.append(Token{Token::Kind::wholeAtoms, {}, {}, forms});
 }
 
 namespace {
@@ -763,6 +768,28 @@ namespace {
 const QByteArray replacementCharacter("\xEF\xBF\xBD");
 
 } // namespace
+
+std::optional<QList<QByteArray>> Pattern::alternatives() const
+{
+    QList<QByteArray> ways{QByteArray()};
+    for (const Token &token : tokens_) {
+        QList<QByteArray> forms;
+        if (token.kind == Token::Kind::literal)
+            forms = {token.bytes};
+        else if (token.kind == Token::Kind::either)
+            forms = {token.bytes, token.other};
+        else if (token.kind == Token::Kind::replacement)
+            forms = {replacementCharacter};
+        else
+            return std::nullopt;
+        QList<QByteArray> longer;
+        for (const QByteArray &way : std::as_const(ways))
+            for (const QByteArray &form : std::as_const(forms))
+                longer.append(way + form);
+        ways = longer;
+    }
+    return ways;
+}
 
 bool Pattern::matchFrom(QByteArrayView bytes, Reach &furthest) const
 {
@@ -827,6 +854,23 @@ bool Pattern::matchFrom(QByteArrayView bytes, Reach &furthest) const
             if (bytes.sliced(position).startsWith(replacementCharacter))
                 found = match(index + 1, position + replacementCharacter.size());
             break;
+        case Token::Kind::wholeAtoms: {
+            // Where the bytes may be after each atom, kept or not.
+            QList<qsizetype> ends{position};
+            for (const QList<QByteArray> &forms : current.atoms) {
+                QList<qsizetype> after = ends;
+                for (const qsizetype end : std::as_const(ends))
+                    for (const QByteArray &form : forms)
+                        if (bytes.sliced(end).startsWith(form) && !after.contains(end + form.size()))
+                            after.append(end + form.size());
+                ends = after;
+            }
+            std::sort(ends.begin(), ends.end(), std::greater<>());
+            for (const qsizetype end : std::as_const(ends))
+                if (!found)
+                    found = match(index + 1, end);
+            break;
+        }
         }
         if (!found)
             failed.insert(state);
@@ -860,6 +904,22 @@ QString Pattern::describeFrom(const Reach &reach, qsizetype limit) const
     return rest.describe(limit);
 }
 
+namespace {
+
+QString describeAtomForms(const QList<QList<QByteArray>> &atoms)
+{
+    QStringList described;
+    for (const QList<QByteArray> &forms : atoms) {
+        QStringList ways;
+        for (const QByteArray &form : forms)
+            ways << describeBytes(form);
+        described << (ways.isEmpty() ? QStringLiteral("(none)") : ways.join(QLatin1Char('|')));
+    }
+    return described.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString Pattern::describe(qsizetype limit) const
 {
     QString described;
@@ -870,8 +930,10 @@ QString Pattern::describe(qsizetype limit) const
             described += QStringLiteral("<anything>");
         else if (token.kind == Token::Kind::either)
             described += QStringLiteral("<%1 or %2>").arg(describeBytes(token.bytes), describeBytes(token.other));
-        else
+        else if (token.kind == Token::Kind::replacement)
             described += QStringLiteral("<U+FFFD>");
+        else
+            described += QStringLiteral("<whole atoms of %1>").arg(describeAtomForms(token.atoms));
         if (described.size() > limit)
             return described.left(limit) + QStringLiteral("...");
     }
@@ -1152,11 +1214,26 @@ Pattern EditModel::expected(const QList<Atom> &atoms, const Alignment &alignment
             if (group.end <= segment.from || group.start >= segment.to)
                 continue;
             const auto paragraphSeparator = [&atoms](const Atom &atom) { return atom.character == 0x2029; };
-            if (group.start < segment.from || group.end > segment.to
-                || (segment.pasted
-                    && std::any_of(atoms.cbegin() + group.firstAtom, atoms.cbegin() + group.firstAtom + group.atomCount,
-                                   paragraphSeparator))) {
+            const auto cutOffAtom = [](const Atom &atom) { return atom.cutOff; };
+            const auto first = atoms.cbegin() + group.firstAtom;
+            const auto last = first + group.atomCount;
+            const bool cut = group.start < segment.from || group.end > segment.to;
+            if ((segment.pasted && std::any_of(first, last, paragraphSeparator))
+                || (cut && std::any_of(first, last, cutOffAtom))) {
                 pattern.anything();
+                continue;
+            }
+            if (cut) {
+                // Cut among its characters: each is kept whole or not at
+                // all, never in part (which would be bytes of none).
+                QList<QList<QByteArray>> forms;
+                for (auto atom = first; atom != last; ++atom) {
+                    Pattern one;
+                    bool renderable = true;
+                    renderAtom(*atom, form, one, renderable);
+                    forms.append(renderable ? one.alternatives().value_or(QList<QByteArray>{}) : QList<QByteArray>{});
+                }
+                pattern.wholeAtoms(forms);
                 continue;
             }
             for (qsizetype index = group.firstAtom; index < group.firstAtom + group.atomCount; ++index) {

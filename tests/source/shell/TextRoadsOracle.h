@@ -16,6 +16,9 @@
 // of every untouched stretch as they were (in the file's own encoding, or
 // the same text in UTF-8 where the file was in another), the inserted text
 // in that encoding, and only the line-end change the window announced.
+// Where an edit cut among the file's characters, each is written whole or
+// not at all: never part of a character's bytes, which would be bytes of
+// none where the file had a character.
 
 #include <QByteArray>
 #include <QList>
@@ -121,6 +124,12 @@ public:
     void replacement();
     // One of two: a character, or what stands for it.
     void either(const QByteArray &one, const QByteArray &other);
+    // Some of the atoms, in order, each whole (one of its forms) or not at
+    // all: what is left of characters of the file an edit cut among,
+    // where no character is written in part.
+    void wholeAtoms(const QList<QList<QByteArray>> &forms);
+    // The bytes the pattern matches, each way; none when it matches any.
+    std::optional<QList<QByteArray>> alternatives() const;
     bool matches(QByteArrayView bytes) const;
     // How far into the bytes the pattern matches at best, and where in
     // the pattern that is.
@@ -136,10 +145,11 @@ public:
 
 private:
     struct Token {
-        enum class Kind { literal, anything, replacement, either };
+        enum class Kind { literal, anything, replacement, either, wholeAtoms };
         Kind kind;
         QByteArray bytes;
         QByteArray other;
+        QList<QList<QByteArray>> atoms;
     };
     bool matchFrom(QByteArrayView bytes, Reach &furthest) const;
     QList<Token> tokens_;
