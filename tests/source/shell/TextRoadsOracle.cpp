@@ -1201,7 +1201,25 @@ Pattern EditModel::expected(const QList<Atom> &atoms, const Alignment &alignment
     possible = true;
     if (form.kind == Form::Kind::bytes)
         pattern.literal(form.mark);
+    const auto paragraphSeparator = [](const Atom &atom) { return atom.character == 0x2029; };
+    const auto cutOffAtom = [](const Atom &atom) { return atom.cutOff; };
+    // Whether the group stands whole in the segment, as a pasted copy may
+    // not (it may keep a paragraph separator as a line end).
+    const auto whole = [&atoms, &paragraphSeparator](const Segment &segment, const Group &group) {
+        const auto first = atoms.cbegin() + group.firstAtom;
+        return group.start >= segment.from && group.end <= segment.to
+            && !(segment.pasted && std::any_of(first, first + group.atomCount, paragraphSeparator));
+    };
+    // The bytes cut off at the file's end, once in each copy of them: only
+    // the last copy's go after the last unit, where they shift none; any
+    // other's are written as U+FFFD, a unit for each byte.
     QByteArray cutOff;
+    qsizetype cutOffCopies = 0;
+    for (const Segment &segment : segments_)
+        for (const Group &group : alignment.groups)
+            if (segment.isOpened() && whole(segment, group))
+                cutOffCopies += std::count_if(atoms.cbegin() + group.firstAtom,
+                                              atoms.cbegin() + group.firstAtom + group.atomCount, cutOffAtom);
     for (const Segment &segment : segments_) {
         if (!segment.isOpened()) {
             if (segment.truth)
@@ -1213,13 +1231,10 @@ Pattern EditModel::expected(const QList<Atom> &atoms, const Alignment &alignment
         for (const Group &group : alignment.groups) {
             if (group.end <= segment.from || group.start >= segment.to)
                 continue;
-            const auto paragraphSeparator = [&atoms](const Atom &atom) { return atom.character == 0x2029; };
-            const auto cutOffAtom = [](const Atom &atom) { return atom.cutOff; };
             const auto first = atoms.cbegin() + group.firstAtom;
             const auto last = first + group.atomCount;
             const bool cut = group.start < segment.from || group.end > segment.to;
-            if ((segment.pasted && std::any_of(first, last, paragraphSeparator))
-                || (cut && std::any_of(first, last, cutOffAtom))) {
+            if ((!cut && !whole(segment, group)) || (cut && std::any_of(first, last, cutOffAtom))) {
                 pattern.anything();
                 continue;
             }
@@ -1238,8 +1253,14 @@ Pattern EditModel::expected(const QList<Atom> &atoms, const Alignment &alignment
             }
             for (qsizetype index = group.firstAtom; index < group.firstAtom + group.atomCount; ++index) {
                 renderAtom(atoms[index], form, pattern, possible);
-                if (atoms[index].cutOff)
-                    cutOff += atoms[index].bytes;
+                if (!atoms[index].cutOff)
+                    continue;
+                if (--cutOffCopies > 0 && form.kind == Form::Kind::bytes && form.ownBytes)
+                    for (qsizetype byte = 0; byte < atoms[index].bytes.size(); ++byte)
+                        pattern.literal(
+                            encodeCharacter(QChar::ReplacementCharacter, form.encoding).value_or(QByteArray()));
+                else
+                    cutOff = atoms[index].bytes;
             }
         }
     }
