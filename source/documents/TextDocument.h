@@ -69,6 +69,14 @@ public:
     // Names this open document among all: a copy of its text keeps the
     // bytes it holds (reading().holdsBytes()) for a paste into it alone.
     const QString &heldBytesOrigin() const { return heldBytesOrigin_; }
+    // The text holds bytes from now on (TextReading::bytesHeldSincePaste):
+    // characters of another document that only their bytes keep were
+    // pasted into it, and its saves write them back so.
+    void holdBytesSincePaste()
+    {
+        if (!reading_.holdsBytes())
+            reading_.bytesHeldSincePaste = true;
+    }
 
     // Reads the file as text in the encoding it is found to be in. Runs on
     // a pool thread.

@@ -2,6 +2,7 @@
 
 #include "platform/Appearance.h"
 #include "settings/ThemeManager.h"
+#include "util/ModifierKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,29 +12,6 @@
 #include <QScreen>
 
 namespace {
-
-// Keys that only change what the next key means.
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-    case Qt::Key_Mode_switch:
-        return true;
-    default:
-        return false;
-    }
-}
 
 // Delivers the key to the widget as its window would: to a key command of
 // the window (the menus' keys) unless the widget claims the key for

@@ -188,6 +188,14 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
                                      if (self)
                                          presentAlert(self, Strings::defaultAlertTitle(), error.localizedDescription);
                                  }});
+    // Another document's characters that only their bytes keep, pasted
+    // into a text that held none: the document holds bytes from then on.
+    textView_->setBytesHolder([this] {
+        if (!document())
+            return;
+        document()->holdBytesSincePaste();
+        textView_->setHeldBytesOrigin(document()->heldBytesOrigin(), document()->reading().holdsBadUnits());
+    });
     // A click on an inline image opens its inspector.
     connect(textView_, &TextView::inlineImageClicked, this, [this](int position) {
         dismissPresentedScreen();
@@ -590,7 +598,8 @@ void TextEditorViewController::showDocumentText(const QString &text, bool keepPl
         // folder.
         textView_->setDocumentURL(document() ? std::optional<QUrl>(document()->fileURL()) : std::nullopt);
         textView_->setHeldBytesOrigin(document() && document()->reading().holdsBytes() ? document()->heldBytesOrigin()
-                                                                                       : QString());
+                                                                                       : QString(),
+                                      document() && document()->reading().holdsBadUnits());
         // A reload keeps the caret and the view on the same text where it
         // is still there.
         if (keepPlace) {

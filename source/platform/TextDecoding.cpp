@@ -264,6 +264,29 @@ std::optional<char32_t> beyondUnicodeUnitAt(const unsigned char *bytes, qsizetyp
     return unit;
 }
 
+bool isContinuationByte(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The forms appendAsBytes gives a unit that is not text: a surrogate, and
+// a byte cut off after the last whole unit.
+bool isSurrogateForm(const unsigned char *bytes, qsizetype available)
+{
+    return available >= 3 && bytes[0] == 0xED && (bytes[1] & 0xE0) == 0xA0 && isContinuationByte(bytes[2]);
+}
+bool isCutOffByteForm(const unsigned char *bytes, qsizetype available)
+{
+    return available >= 3 && bytes[0] == 0xE0 && (bytes[1] & 0xFC) == 0x80 && isContinuationByte(bytes[2]);
+}
+
+// The length of the form of a unit that is not text the bytes begin with
+// (a surrogate, a byte cut off, a unit above U+10FFFF); 0 when they begin
+// with none.
+int badUnitFormLength(const unsigned char *bytes, qsizetype available)
+{
+    if (isSurrogateForm(bytes, available) || isCutOffByteForm(bytes, available))
+        return 3;
+    return beyondUnicodeUnitAt(bytes, available) ? beyondUnicodeLength : 0;
+}
+
 // Reads UTF-8 keeping each byte that is not part of a well-formed sequence
 // as the character that stands for it, and the file's own characters that
 // look like those as their bytes.
@@ -493,10 +516,8 @@ std::optional<QByteArray> encodeUnits(const QString &text, const TextReading &re
         for (qsizetype at = 0; at < held.size();) {
             const qsizetype available = held.size() - at;
             const int length = TextDecoding::wellFormedSequenceLength(data + at, available);
-            const bool surrogate =
-                available >= 3 && data[at] == 0xED && (data[at + 1] & 0xE0) == 0xA0 && (data[at + 2] & 0xC0) == 0x80;
-            const bool loneByte =
-                available >= 3 && data[at] == 0xE0 && (data[at + 1] & 0xFC) == 0x80 && (data[at + 2] & 0xC0) == 0x80;
+            const bool surrogate = isSurrogateForm(data + at, available);
+            const bool loneByte = isCutOffByteForm(data + at, available);
             const std::optional<char32_t> beyondUnicode =
                 utf32 ? beyondUnicodeUnitAt(data + at, available) : std::nullopt;
             if (length > 1) {
@@ -1017,20 +1038,26 @@ QString textForEditing(const QString &text, const TextReading &reading)
     return editing;
 }
 
-QString textForOtherPrograms(const QString &text)
+QString textForOtherPrograms(const QString &text, bool badUnits)
 {
     if (std::none_of(text.cbegin(), text.cend(), [](QChar character) { return looksLikeAByte(character.unicode()); }))
         return text;
     QString spelled;
     spelled.reserve(text.size());
     QByteArray bytes;
-    const auto spellBytes = [&spelled, &bytes] {
+    const auto spellBytes = [&spelled, &bytes, badUnits] {
         const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
         for (qsizetype at = 0; at < bytes.size();) {
             const int length = wellFormedSequenceLength(data + at, bytes.size() - at);
             if (length == 0) {
                 spelled += QChar(QChar::ReplacementCharacter);
-                ++at;
+                const int unit = badUnits ? badUnitFormLength(data + at, bytes.size() - at) : 0;
+                // The bytes cut off at the end are one unit, cut short.
+                if (unit > 0 && isCutOffByteForm(data + at, bytes.size() - at))
+                    while (isCutOffByteForm(data + at, bytes.size() - at))
+                        at += unit;
+                else
+                    at += std::max(unit, 1);
                 continue;
             }
             spelled += QString::fromUtf8(bytes.sliced(at, length));
@@ -1098,6 +1125,38 @@ std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype a
     if (character == QChar(0xFFFE) || character == QChar(0xFFFF))
         return std::nullopt;
     return SpelledCharacter{character, length};
+}
+
+std::optional<TextRange> heldCharacterAround(QStringView text, qsizetype at, bool badUnits)
+{
+    if (at <= 0 || at >= text.size())
+        return std::nullopt;
+    const auto byteAt = [text](qsizetype index) {
+        const char16_t character = text[index].unicode();
+        return standsForStrayByte(character) ? int(character - strayByteOffset) : -1;
+    };
+    // A byte that begins a character, or a byte alone, is where one starts
+    // (UTF-8 continues a character only with continuation bytes, and so do
+    // the forms of bad units).
+    if (byteAt(at - 1) < 0 || byteAt(at) < 0 || !isContinuationByte(byteAt(at)))
+        return std::nullopt;
+    qsizetype lead = at - 1;
+    while (lead >= 0 && at - lead < beyondUnicodeLength && byteAt(lead) >= 0 && isContinuationByte(byteAt(lead)))
+        --lead;
+    if (lead < 0 || at - lead >= beyondUnicodeLength || byteAt(lead) < 0)
+        return std::nullopt;
+    unsigned char bytes[beyondUnicodeLength];
+    qsizetype count = 0;
+    while (count < beyondUnicodeLength && lead + count < text.size() && byteAt(lead + count) >= 0) {
+        bytes[count] = static_cast<unsigned char>(byteAt(lead + count));
+        ++count;
+    }
+    int length = wellFormedSequenceLength(bytes, count);
+    if (length < 2 && badUnits)
+        length = badUnitFormLength(bytes, count);
+    if (length < 2 || lead + length <= at)
+        return std::nullopt;
+    return TextRange{lead, length};
 }
 
 std::optional<QByteArray> encode(const QString &text, const TextReading &read)

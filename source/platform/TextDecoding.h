@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/TextRange.h"
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QString>
@@ -78,6 +80,11 @@ struct TextReading {
     qsizetype unpairedSurrogates = 0;
     qsizetype unitsBeyondUnicode = 0;
     qsizetype cutOffBytes = 0;
+    // A text read without bytes to hold, into which another document's
+    // characters that only their bytes can keep (a paragraph separator, a
+    // frame mark, a carriage return alone) were pasted: it holds them so,
+    // and its saves write them back, as a text read holding them does.
+    bool bytesHeldSincePaste = false;
 
     // Read as UTF-8 without a mark and without stray bytes.
     bool isPlainUTF8() const { return encoding == TextEncoding::utf8 && !byteOrderMark && strayBytes == 0; }
@@ -92,7 +99,7 @@ struct TextReading {
     bool holdsBytes() const
     {
         return strayBytes > 0 || heldCarriageReturns > 0 || heldPrivateCharacters > 0 || heldNoncharacters > 0
-            || heldParagraphSeparators > 0 || holdsBadUnits();
+            || heldParagraphSeparators > 0 || holdsBadUnits() || bytesHeldSincePaste;
     }
     bool holdsBadUnits() const { return unpairedSurrogates > 0 || unitsBeyondUnicode > 0 || cutOffBytes > 0; }
     bool operator==(const TextReading &) const = default;
@@ -213,8 +220,20 @@ inline bool isTakenByTheEditor(char32_t character) { return isTextFrameMark(char
 // A text that holds bytes (TextReading::holdsBytes) as other programs
 // take it: a carriage return for each held one, the characters that held
 // bytes spell in UTF-8 (a character of the file held as its bytes), and
-// U+FFFD for each stray byte.
-QString textForOtherPrograms(const QString &text);
+// U+FFFD for each stray byte; in a text holding units of UTF-16 or UTF-32
+// that are not text (badUnits, TextReading::holdsBadUnits), one U+FFFD for
+// each such unit, and one for the bytes cut off at the file's end.
+QString textForOtherPrograms(const QString &text, bool badUnits = false);
+
+// The characters standing for the bytes of one character of the file (one
+// held as its bytes, or bytes that spell one in UTF-8) or, in a text
+// holding units that are not text (badUnits, TextReading::holdsBadUnits),
+// of one such unit: the place `at` (between two characters of the text) is
+// inside them, which is their range; none when it is inside none. The
+// keys, the mouse and the selection take them whole, as one character:
+// part of them would be bytes of no character. Reads only the few
+// characters around the place.
+std::optional<TextRange> heldCharacterAround(QStringView text, qsizetype at, bool badUnits);
 
 // Whether the character is one that stands for a stray byte of a UTF-8 file
 // (TextReading::strayBytes) in the text read from it.

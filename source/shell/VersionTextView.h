@@ -1,7 +1,11 @@
 #pragma once
 
+#include "textview/HeldCharacters.h"
+
 #include <QPlainTextEdit>
 #include <QString>
+
+#include <memory>
 
 class QMimeData;
 
@@ -20,13 +24,29 @@ public:
     explicit VersionTextView(QWidget *parent = nullptr);
 
     // Names the version's text among all while it holds bytes (its
-    // document's heldBytesOrigin); empty when it holds none.
-    void setHeldBytesOrigin(const QString &origin) { heldBytesOrigin_ = origin; }
+    // document's heldBytesOrigin); empty when it holds none. With badUnits,
+    // among them are units of UTF-16 or UTF-32 that are not text. The
+    // characters standing for the bytes of one character, or of one such
+    // unit, are one character to the keys and the mouse, as in the editor
+    // (HeldCharacters).
+    void setHeldBytesOrigin(const QString &origin, bool badUnits = false);
 
 protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    bool holdsBytes() const { return !heldBytesOrigin_.isEmpty(); }
+    // A key that would delete part of a held character selects all of
+    // it, which the key then deletes.
+    void selectWholeDeletion(QKeyEvent *event);
+
     QString heldBytesOrigin_;
+    bool heldBadUnits_ = false;
+    std::unique_ptr<HeldCharacters::CursorKeeper> heldCursor_;
 };

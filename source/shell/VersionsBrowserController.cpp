@@ -374,7 +374,8 @@ void VersionPreviewViewController::viewDidLoad()
         self->loadingIndicator_->hide();
         if (success) {
             self->textView_->setHeldBytesOrigin(version->reading().holdsBytes() ? version->heldBytesOrigin()
-                                                                                : QString());
+                                                                                : QString(),
+                                                version->reading().holdsBadUnits());
             self->textView_->setPlainText(
                 TextDecoding::textForEditing(version->text().value_or(QString()), version->reading()));
             self->textView_->document()->setModified(false);

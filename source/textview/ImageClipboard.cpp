@@ -16,17 +16,19 @@ namespace {
 // What every other reader of the data sees.
 QString plainTextOf(const Content &content)
 {
-    return content.heldBytesOrigin.isEmpty() ? content.text : TextDecoding::textForOtherPrograms(content.text);
+    return content.heldBytesOrigin.isEmpty() ? content.text
+                                             : TextDecoding::textForOtherPrograms(content.text, content.heldBadUnits);
 }
 
 } // namespace
 
-QMimeData *mimeDataForRange(const QTextDocument *document, TextRange range, const QString &heldBytesOrigin)
+QMimeData *mimeDataForRange(const QTextDocument *document, TextRange range, const QString &heldBytesOrigin,
+                            bool heldBadUnits)
 {
     auto *data = new QMimeData;
     QList<PlacedImage> images;
     const QString text = transformImagesToText(document, range, &images);
-    const QString plainText = plainTextOf(Content{text, {}, heldBytesOrigin});
+    const QString plainText = plainTextOf(Content{text, {}, heldBytesOrigin, heldBadUnits});
     data->setText(plainText);
     if (images.isEmpty() && plainText == text)
         return data;
@@ -38,6 +40,8 @@ QMimeData *mimeDataForRange(const QTextDocument *document, TextRange range, cons
     QJsonObject content{{"text", text}, {"images", places}};
     if (plainText != text)
         content.insert("heldBytesOrigin", heldBytesOrigin);
+    if (plainText != text && heldBadUnits)
+        content.insert("heldBadUnits", true);
     data->setData(QString::fromLatin1(inlineImagesMimeType), QJsonDocument(content).toJson(QJsonDocument::Compact));
     return data;
 }
@@ -47,7 +51,10 @@ std::optional<Content> contentOf(const QMimeData *data)
     if (!data || !data->hasFormat(QString::fromLatin1(inlineImagesMimeType)))
         return std::nullopt;
     const QJsonObject object = QJsonDocument::fromJson(data->data(QString::fromLatin1(inlineImagesMimeType))).object();
-    Content content{object.value("text").toString(), {}, object.value("heldBytesOrigin").toString()};
+    Content content{object.value("text").toString(),
+                    {},
+                    object.value("heldBytesOrigin").toString(),
+                    object.value("heldBadUnits").toBool()};
     // The text is what every other reader of the data sees (save for the
     // bytes it holds): the places must describe that very text.
     if (plainTextOf(content) != data->text())

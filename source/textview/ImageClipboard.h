@@ -25,7 +25,7 @@ class QTextDocument;
 namespace ImageClipboard {
 
 // The data's own type: {"text": "...", "images": [{"location", "length",
-// "url"}], "heldBytesOrigin": "..."}.
+// "url"}], "heldBytesOrigin": "...", "heldBadUnits": true}.
 inline constexpr char inlineImagesMimeType[] = "application/x-diduduv-inline-images";
 
 // The editor's text as the data holds it.
@@ -34,11 +34,15 @@ struct Content {
     QList<PlacedImage> images;
     // The document whose bytes the text holds; empty when it holds none.
     QString heldBytesOrigin;
+    // Among them units of UTF-16 or UTF-32 that are not text
+    // (TextDecoding::textForOtherPrograms).
+    bool heldBadUnits = false;
 };
 
 // The data for the range (the text view's createMimeDataFromSelection);
 // the caller owns it.
-QMimeData *mimeDataForRange(const QTextDocument *document, TextRange range, const QString &heldBytesOrigin = {});
+QMimeData *mimeDataForRange(const QTextDocument *document, TextRange range, const QString &heldBytesOrigin = {},
+                            bool heldBadUnits = false);
 // The text and images of data made by mimeDataForRange; none for other data,
 // or when the images it names do not fit its text.
 std::optional<Content> contentOf(const QMimeData *data);

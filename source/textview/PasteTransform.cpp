@@ -158,6 +158,7 @@ Item Item::from(const QMimeData *data)
         item.editorText = content->text;
         item.editorImages = content->images;
         item.heldBytesOrigin = content->heldBytesOrigin;
+        item.heldBadUnits = content->heldBadUnits;
         return item;
     }
     for (const QUrl &url : data->urls())
@@ -202,8 +203,16 @@ void adaptHeldBytes(Result &result, const Item &item, const Context &context)
     if (item.heldBytesOrigin == context.heldBytesOrigin)
         return;
     const auto adapted = [&item, &context](const QString &text) {
-        const QString spelled = item.heldBytesOrigin.isEmpty() ? text : TextDecoding::textForOtherPrograms(text);
-        return context.heldBytesOrigin.isEmpty() ? spelled : TextDecoding::holdingLookalikesAsBytes(spelled);
+        if (item.heldBytesOrigin.isEmpty())
+            return context.heldBytesOrigin.isEmpty() ? text : TextDecoding::holdingLookalikesAsBytes(text);
+        QString spelled = TextDecoding::textForOtherPrograms(text, item.heldBadUnits);
+        if (context.heldBytesOrigin.isEmpty())
+            return spelled;
+        // A carriage return of the editor's text is one it held, never a
+        // line end.
+        spelled = TextDecoding::holdingLookalikesAsBytes(spelled);
+        spelled.replace(QLatin1Char('\r'), QChar(TextDecoding::carriageReturnCharacter));
+        return spelled;
     };
     QString text;
     qsizetype from = 0;
@@ -272,6 +281,16 @@ Result transform(const Item &item, const Context &context)
             [](QChar character) { return TextDecoding::isTextFrameMark(character.unicode()); },
             QChar(QChar::ReplacementCharacter));
     return result;
+}
+
+bool needsBytesHeld(const Item &item)
+{
+    if (!item.editorText || item.heldBytesOrigin.isEmpty())
+        return false;
+    const QString spelled = TextDecoding::textForOtherPrograms(*item.editorText, item.heldBadUnits);
+    return std::any_of(spelled.cbegin(), spelled.cend(), [](QChar character) {
+        return character == QLatin1Char('\r') || TextDecoding::isTakenByTheEditor(character.unicode());
+    });
 }
 
 namespace {

@@ -28,7 +28,9 @@ class QTextEdit;
 // - characters that stand for bytes of a file (TextDecoding::standsForByte)
 //   stay so only in the document whose bytes they are; elsewhere they give
 //   what they spell, and in a text that holds bytes, characters that look
-//   like them are held as their bytes (TextDecoding::holdingLookalikesAsBytes);
+//   like them are held as their bytes (TextDecoding::holdingLookalikesAsBytes),
+//   and so are the characters only bytes keep (needsBytesHeld), a carriage
+//   return alone among them;
 // - the noncharacters the text document takes for line breaks
 //   (TextDecoding::isTextFrameMark) are held so too, and shown as U+FFFD in
 //   a text that holds no bytes;
@@ -58,6 +60,7 @@ struct Item {
     std::optional<QString> editorText;
     QList<PlacedImage> editorImages;
     QString heldBytesOrigin;
+    bool heldBadUnits = false;
     QList<QUrl> urls;
     QString text;
     QString html;
@@ -87,6 +90,12 @@ QString imageCopiedNotice();
 inline constexpr char imageCopiedSymbol[] = "photo.on.rectangle.angled";
 
 Result transform(const Item &item, const Context &context);
+
+// Whether the item is another document's text holding characters that a
+// text keeps only as their bytes (a paragraph separator, a frame mark, a
+// carriage return alone, TextDecoding::isTakenByTheEditor): pasted into a
+// text that holds no bytes, they would become line ends and U+FFFD.
+bool needsBytesHeld(const Item &item);
 
 // Whether the data can be pasted or dropped at all (the text view's
 // canInsertFromMimeData): text, rich text, files, web addresses, image data

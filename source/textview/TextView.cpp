@@ -1,6 +1,7 @@
 #include "textview/TextView.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/TextDecoding.h"
 #include "settings/EditorSettings.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
@@ -15,6 +16,7 @@
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "util/Device.h"
+#include "util/ModifierKeys.h"
 #include "util/Urls.h"
 
 #include <QApplication>
@@ -852,8 +854,46 @@ void TextView::paintEvent(QPaintEvent *event)
 
 // Editing
 
+void TextView::selectWholeWordDeletion(QKeyEvent *event)
+{
+    QTextCursor cursor = textCursor();
+    const bool startOfWord = event->matches(QKeySequence::DeleteStartOfWord);
+    if (cursor.hasSelection() || !(startOfWord || event->matches(QKeySequence::DeleteEndOfWord)))
+        return;
+    // Where the text edit (or a long block) deletes to.
+    const int position = cursor.position();
+    const LongBlockCaret::Move move = startOfWord ? LongBlockCaret::Move::wordLeft : LongBlockCaret::Move::wordRight;
+    std::optional<int> target =
+        layout_->hasLongBlocks() ? LongBlockCaret::target(*layout_, position, move, 0) : std::nullopt;
+    if (!target) {
+        QTextCursor probe = cursor;
+        probe.movePosition(startOfWord ? QTextCursor::PreviousWord : QTextCursor::NextWord);
+        target = probe.position();
+    }
+    const TextRange word{std::min(position, *target), std::abs(position - *target)};
+    const TextRange whole = HeldCharacters::widened(document(), word, heldBadUnits_);
+    if (whole == word)
+        return;
+    // The key deletes the selection.
+    cursor.setPosition(int(startOfWord ? whole.end() : whole.location));
+    cursor.setPosition(int(startOfWord ? whole.location : whole.end()), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+TextRange TextView::deletionAtCaret(bool back) const
+{
+    const int position = textCursor().position();
+    const int start = back ? backspaceStart(document(), position) : position;
+    const TextRange deleted{start, back ? position - start : 1};
+    return holdsBytes() ? HeldCharacters::widened(document(), deleted, heldBadUnits_) : deleted;
+}
+
 void TextView::keyPressEvent(QKeyEvent *event)
 {
+    // The caret leaves a held character the way the key moved it.
+    const HeldCharacters::CursorKeeper::OwnMove move(isModifierKey(event->key()) ? nullptr : heldCursor_.get());
+    if (holdsBytes())
+        selectWholeWordDeletion(event);
     restoredLocation_.reset();
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         QTextEdit::keyPressEvent(event);
@@ -896,8 +936,18 @@ void TextView::keyPressEvent(QKeyEvent *event)
         insertPlainText(QStringLiteral("\n"));
     } else if (plain && event->key() == Qt::Key_Backspace && !isReadOnly() && !textCursor().hasSelection()
                && textCursor().position() > 0) {
+        const TextRange deleted = deletionAtCaret(true);
         QTextCursor cursor = textCursor();
-        cursor.setPosition(backspaceStart(document(), cursor.position()), QTextCursor::KeepAnchor);
+        cursor.setPosition(int(deleted.end()));
+        cursor.setPosition(int(deleted.location), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    } else if (holdsBytes() && event->matches(QKeySequence::Delete) && !isReadOnly() && !textCursor().hasSelection()
+               && TextDecoding::standsForStrayByte(document()->characterAt(textCursor().position()).unicode())) {
+        // A held character goes whole; the text edit takes others.
+        const TextRange deleted = deletionAtCaret(false);
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(int(deleted.location));
+        cursor.setPosition(int(deleted.end()), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     } else if (!(layout_->hasLongBlocks() && editInLongBlock(event))) {
         QTextEdit::keyPressEvent(event);
@@ -1048,6 +1098,9 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
 
 void TextView::insertFromMimeData(const QMimeData *source)
 {
+    if (!holdsBytes() && holdBytes_ && PasteTransform::needsBytesHeld(PasteTransform::Item::from(source))
+        && !holdsCharactersLikeBytes())
+        holdBytes_();
     UserEdit edit(this);
     // Never the data's formatting: what it means in Markdown.
     PasteTransform::Context context;
@@ -1201,11 +1254,29 @@ std::optional<QUrl> TextView::parentFolder() const
 
 void TextView::setDocumentURL(const std::optional<QUrl> &url) { documentURL_ = url; }
 
-void TextView::setHeldBytesOrigin(const QString &origin) { heldBytesOrigin_ = origin; }
+void TextView::setHeldBytesOrigin(const QString &origin, bool badUnits)
+{
+    heldBytesOrigin_ = origin;
+    heldBadUnits_ = badUnits && !origin.isEmpty();
+    HeldCharacters::CursorKeeper::follow(heldCursor_, this, holdsBytes(), heldBadUnits_);
+}
+
+bool TextView::holdsCharactersLikeBytes() const
+{
+    const auto likeAByte = [](QChar character) { return TextDecoding::standsForByte(character.unicode()); };
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (std::any_of(text.cbegin(), text.cend(), likeAByte))
+            return true;
+    }
+    return false;
+}
 
 QMimeData *TextView::copiedData(TextRange range) const
 {
-    return ImageClipboard::mimeDataForRange(document(), range, heldBytesOrigin_);
+    if (holdsBytes())
+        range = HeldCharacters::widened(document(), range, heldBadUnits_);
+    return ImageClipboard::mimeDataForRange(document(), range, heldBytesOrigin_, heldBadUnits_);
 }
 
 const QList<CodeBlockItem> &TextView::codeBlocks() const { return layout_->codeBlocks(); }
@@ -1582,13 +1653,17 @@ void TextView::mousePressEvent(QMouseEvent *event)
     }
     if (event->button() == Qt::LeftButton)
         mouseSelecting_ = true;
+    const HeldCharacters::CursorKeeper::OwnMove move(heldCursor_.get(), HeldCharacters::Way::outward);
     QTextEdit::mousePressEvent(event);
 }
 
 void TextView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!dragPress_)
-        return QTextEdit::mouseMoveEvent(event);
+    if (!dragPress_) {
+        const HeldCharacters::CursorKeeper::OwnMove move(heldCursor_.get(), HeldCharacters::Way::outward);
+        QTextEdit::mouseMoveEvent(event);
+        return;
+    }
     event->accept();
     if (!(event->buttons() & Qt::LeftButton)) {
         dragPress_.reset();
@@ -1608,13 +1683,23 @@ void TextView::mouseReleaseEvent(QMouseEvent *event)
             emit inlineImageClicked(*press->image);
         } else {
             // A click in the selection, not a drag: the caret goes there.
+            const HeldCharacters::CursorKeeper::OwnMove move(heldCursor_.get(), HeldCharacters::Way::outward);
             setTextCursor(cursorForPosition(event->position().toPoint()));
         }
         return;
     }
-    QTextEdit::mouseReleaseEvent(event);
+    {
+        const HeldCharacters::CursorKeeper::OwnMove move(heldCursor_.get(), HeldCharacters::Way::outward);
+        QTextEdit::mouseReleaseEvent(event);
+    }
     if (event->button() == Qt::LeftButton && std::exchange(mouseSelecting_, false))
         flushCaretScroll();
+}
+
+void TextView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const HeldCharacters::CursorKeeper::OwnMove move(heldCursor_.get(), HeldCharacters::Way::outward);
+    QTextEdit::mouseDoubleClickEvent(event);
 }
 
 QImage TextView::dragPreview(TextRange range)
@@ -1735,7 +1820,10 @@ void TextView::dropEvent(QDropEvent *event)
     QDragLeaveEvent leave;
     QTextEdit::dragLeaveEvent(&leave);
     const TextRange range{dragCursor_.selectionStart(), dragCursor_.selectionEnd() - dragCursor_.selectionStart()};
-    moveText(range, cursorForPosition(event->position().toPoint()).position());
+    QTextCursor destination = cursorForPosition(event->position().toPoint());
+    if (holdsBytes())
+        HeldCharacters::keepWhole(destination, HeldCharacters::Way::outward, heldBadUnits_);
+    moveText(range, destination.position());
     dropMoved_ = true;
     event->setDropAction(Qt::MoveAction);
     event->accept();

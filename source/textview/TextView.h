@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textview/CodeBlockItem.h"
+#include "textview/HeldCharacters.h"
 #include "textview/HighlighterTextView.h"
 #include "textview/PasteTransform.h"
 #include "textview/TextAttributes.h"
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class InlineImageRenderer;
@@ -242,8 +244,19 @@ public:
     // returns alone), to be shown marked: then the name of the document
     // they are bytes of, else empty; set before the text is. A copy keeps
     // them for a paste into that same document; other programs, and other
-    // documents, get what they spell.
-    void setHeldBytesOrigin(const QString &origin);
+    // documents, get what they spell. With badUnits, among them are units
+    // of UTF-16 or UTF-32 that are not text (TextReading::holdsBadUnits).
+    // The characters standing for the bytes of one character, or of one
+    // such unit, are one character to the keys and the mouse
+    // (HeldCharacters).
+    void setHeldBytesOrigin(const QString &origin, bool badUnits = false);
+    // What makes a text that holds no bytes hold them, for a paste of
+    // another document's text holding characters only bytes keep
+    // (PasteTransform::needsBytesHeld): the owner makes its document hold
+    // bytes and names it (setHeldBytesOrigin). Unless it does, or while the
+    // text holds characters like those standing for bytes, they are pasted
+    // as other programs get them.
+    void setBytesHolder(std::function<void()> holdBytes) { holdBytes_ = std::move(holdBytes); }
     // What copying the range carries (ImageClipboard::mimeDataForRange,
     // with the bytes the text holds); the caller owns it.
     QMimeData *copiedData(TextRange range) const;
@@ -284,6 +297,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -318,6 +332,18 @@ private:
     // end of a wrapped line it reached, which is where the next line starts
     // and where the caret is drawn, goes one place back onto that line.
     void keepVerticalMoveOnItsLine(int from, bool up);
+    // In a text that holds bytes, the caret and the selection stay out of
+    // held characters (HeldCharacters), and a word's deletion that would
+    // take part of one selects all of it, which the key then deletes.
+    bool holdsBytes() const { return !heldBytesOrigin_.isEmpty(); }
+    void selectWholeWordDeletion(QKeyEvent *event);
+    // Where Backspace (back) or Delete at the caret starts and ends its
+    // deletion: an emoji sequence and a held character whole.
+    TextRange deletionAtCaret(bool back) const;
+    // Whether the text holds characters like those that stand for bytes
+    // (TextDecoding::holdingLookalikesAsBytes), which only a text read
+    // holding bytes tells from them.
+    bool holdsCharactersLikeBytes() const;
     // Caret moves in and around a long block, by its pieces
     // (LongBlockCaret), and typing and deleting in it; false when the text
     // edit's own serve.
@@ -410,6 +436,9 @@ private:
     qreal cursorHeight_ = 0;
     std::optional<QUrl> documentURL_;
     QString heldBytesOrigin_;
+    bool heldBadUnits_ = false;
+    std::unique_ptr<HeldCharacters::CursorKeeper> heldCursor_;
+    std::function<void()> holdBytes_;
     PasteTransform::Feedback pasteFeedback_;
     std::optional<qsizetype> pendingScroll_;
     // A restored place is kept in view through the window's first resizes

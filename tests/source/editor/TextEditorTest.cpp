@@ -17,6 +17,7 @@
 #include "export/PdfTestSupport.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
+#include "platform/TextDecoding.h"
 #include "platform/UserDefaults.h"
 #include "preview/MarkdownUtilities.h"
 #include "settings/FontManager.h"
@@ -132,6 +133,8 @@ private Q_SLOTS:
     void autosaveWritesOnlyUnsavedChanges();
     void windowsLineEndsOpenWithoutAChange();
     void paragraphSeparatorsKeepTableRowsWhole();
+    void heldCharactersAreOneToTheKeys_data();
+    void heldCharactersAreOneToTheKeys();
     void documentStates();
     void editsThatScrollTheViewAreChanges_data();
     void editsThatScrollTheViewAreChanges();
@@ -366,6 +369,140 @@ void TextEditorTest::paragraphSeparatorsKeepTableRowsWhole()
     QTest::keyClick(editor.text(), Qt::Key_Z, Qt::ControlModifier);
     editor.clock.advance(3000);
     QVERIFY(editor.waitForFile(bytes));
+}
+
+void TextEditorTest::heldCharactersAreOneToTheKeys_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("held");              // the character held as its three bytes
+    QTest::addColumn<QByteArray>("withoutHeld");    // the file without it
+    QTest::addColumn<QByteArray>("withoutBadUnit"); // without its unit that is no text, if it has one
+    const QString paragraphSeparator(QChar(0x2029));
+    const QString frameMark(QChar(0xFDD0));
+    for (const QString &held : {paragraphSeparator, frameMark}) {
+        const QString name = held == paragraphSeparator ? QStringLiteral("U+2029") : QStringLiteral("U+FDD0");
+        QTest::addRow("utf-8, %s", qPrintable(name)) << QString("First half" + held + "second half\n").toUtf8() << held
+                                                     << QByteArray("First halfsecond half\n") << QByteArray();
+        // A lone surrogate: written in UTF-16 again.
+        const auto utf16 = [](const QString &text) {
+            return utf16File(
+                QStringConverter::Utf16LE,
+                std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())));
+        };
+        const QString lone(QChar(0xD800));
+        QTest::addRow("utf-16, %s", qPrintable(name))
+            << utf16("First half" + held + "second half, " + lone + " alone\n") << held
+            << utf16("First halfsecond half, " + lone + " alone\n")
+            << utf16("First half" + held + "second half,  alone\n");
+    }
+}
+
+// The three bytes a paragraph separator or a frame mark of the file is held
+// as (three boxes), and the bytes of a unit of UTF-16 that is no text, are
+// one character to the keys and the mouse: the caret never stops inside
+// them, a selection holds them whole, and Backspace or Delete takes them
+// at once, as one undo step; no save writes part of them.
+void TextEditorTest::heldCharactersAreOneToTheKeys()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, held);
+    QFETCH(QByteArray, withoutHeld);
+    QFETCH(QByteArray, withoutBadUnit);
+    Editor editor;
+    QVERIFY(editor.open("Held.md", bytes));
+    editor.edit();
+    TextView *view = editor.text();
+    const QString shown = view->text();
+    constexpr int start = 10; // after "First half"
+    constexpr int end = start + 3;
+    QVERIFY(TextDecoding::standsForStrayByte(shown.at(start).unicode()));
+    const auto place = [view](int anchor, int position) {
+        QTextCursor cursor = view->textCursor();
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        view->setTextCursor(cursor);
+    };
+    const auto ends = [view] { return std::pair{view->textCursor().anchor(), view->textCursor().position()}; };
+
+    // The arrows go over it; with Shift they select it whole, or leave it
+    // out whole.
+    struct Move {
+        int anchor;
+        int position;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::pair<int, int> after;
+    };
+    const Move moves[] = {
+        {end, end, Qt::Key_Left, {}, {start, start}},
+        {start, start, Qt::Key_Right, {}, {end, end}},
+        {end, end, Qt::Key_Left, Qt::ShiftModifier, {end, start}},
+        {start, start, Qt::Key_Right, Qt::ShiftModifier, {start, end}},
+        {start - 1, end, Qt::Key_Left, Qt::ShiftModifier, {start - 1, start}},
+        {end + 1, start, Qt::Key_Right, Qt::ShiftModifier, {end + 1, end}},
+    };
+    for (const Move &move : moves) {
+        place(move.anchor, move.position);
+        QTest::keyClick(view, move.key, move.modifiers);
+        QCOMPARE(ends(), move.after);
+    }
+    // A program's caret or selection inside it leaves it, a selection
+    // holding it whole.
+    const auto inside = [](int position) { return position > start && position < end; };
+    place(start + 1, start + 1);
+    QVERIFY(!inside(view->textCursor().position()));
+    place(start + 2, end + 2);
+    QCOMPARE(ends(), std::pair(start, end + 2));
+    place(end + 1, start + 1);
+    QCOMPARE(ends(), std::pair(end + 1, start));
+    // Word moves and the mouse never leave an end inside it.
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right}) {
+        for (const int from : {start - 1, start, end, end + 1}) {
+            place(from, from);
+            QTest::keyClick(view, key, Qt::ControlModifier);
+            QVERIFY2(!inside(view->textCursor().position()), qPrintable(QString::number(from)));
+        }
+    }
+    QTextCursor middle(view->document());
+    middle.setPosition(start + 1);
+    const QPoint point = view->cursorRect(middle).center();
+    place(0, 0);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    QVERIFY(!inside(view->textCursor().position()));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+    QVERIFY(!inside(view->textCursor().anchor()) && !inside(view->textCursor().position()));
+
+    // A copy takes it whole.
+    place(start + 1, end + 2);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), held + "se");
+
+    // Backspace after it and Delete before it take its three boxes; one
+    // undo brings them back, and the file's bytes.
+    const QString deleted = shown.first(start) + shown.sliced(end);
+    for (const auto &[at, key] : {std::pair{end, Qt::Key_Backspace}, std::pair{start, Qt::Key_Delete}}) {
+        place(at, at);
+        QTest::keyClick(view, key);
+        QCOMPARE(view->text(), deleted);
+        QCOMPARE(view->textCursor().position(), start);
+        editor.clock.advance(3000);
+        QVERIFY(editor.waitForFile(withoutHeld));
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(view->text(), shown);
+        editor.clock.advance(3000);
+        QVERIFY(editor.waitForFile(bytes));
+    }
+
+    // A unit that is no text goes whole too.
+    if (withoutBadUnit.isEmpty())
+        return;
+    const int unit = int(shown.indexOf(QStringLiteral(", ")) + 2);
+    place(unit + 3, unit + 3);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QCOMPARE(view->textCursor().position(), unit);
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile(withoutBadUnit));
 }
 
 void TextEditorTest::documentStates()

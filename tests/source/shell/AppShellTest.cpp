@@ -844,6 +844,8 @@ private Q_SLOTS:
     void fileSharedWithAProgramWritingUTF16TakesTurns();
     void copiedBytesOfTheFileLeaveAsWhatTheySpell_data();
     void copiedBytesOfTheFileLeaveAsWhatTheySpell();
+    void copiedCharactersKeepInANewDocument_data();
+    void copiedCharactersKeepInANewDocument();
     void readOnlyFileIsToldWhenItOpens();
     void unmountedDiskIsToldOutOfReach();
     void ctrlQWorksWhileTheConflictScreenShows_data();
@@ -3853,6 +3855,65 @@ void AppShellTest::copiedBytesOfTheFileLeaveAsWhatTheySpell()
     QTest::keyClick(textView, Qt::Key_V, Qt::ControlModifier);
     autosave.advance();
     QTRY_COMPARE(fileContents(path), bytes + bytes);
+    app.quit();
+}
+
+void AppShellTest::copiedCharactersKeepInANewDocument_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("shared");   // copied with the share menu's Copy, else with Ctrl+C
+    QTest::addColumn<QString>("given"); // to other programs
+    const QString characters = QStringLiteral("Frame\uFDD0marks\uFDD1and a\u2029separator, a lone\rreturn.\n");
+    QTest::newRow("utf-8, ctrl+c") << characters.toUtf8() << false << characters;
+    QTest::newRow("utf-8, share menu") << characters.toUtf8() << true << characters;
+    // A unit that is no text is one U+FFFD, whatever its bytes.
+    QTest::newRow("utf-16, a lone surrogate")
+        << utf16File(QStringConverter::Utf16LE,
+                     u"Frame\xFDD0marks\xFDD1"
+                     u"and a\x2029separator, a lone\rreturn \xD800.\n")
+        << true << QStringLiteral("Frame\uFDD0marks\uFDD1and a\u2029separator, a lone\rreturn \uFFFD.\n");
+    QTest::newRow("utf-32, a unit above U+10FFFF")
+        << utf32File(QStringConverter::Utf32LE,
+                     U"Frame\xFDD0marks\xFDD1"
+                     U"and a\x2029separator, a lone\rreturn \x110000.\n")
+        << false << QStringLiteral("Frame\uFDD0marks\uFDD1and a\u2029separator, a lone\rreturn \uFFFD.\n");
+}
+
+// Characters that only their bytes keep in the editor (frame marks, a
+// paragraph separator, a carriage return alone), copied and pasted into a
+// new document, are the same characters there, and its save writes them.
+void AppShellTest::copiedCharactersKeepInANewDocument()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, shared);
+    QFETCH(QString, given);
+    ManualAutosave autosave;
+    App app;
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    QVERIFY(typeAtTheEnd(app.editor()->textView(), QString()));
+    QApplication::clipboard()->clear();
+    if (shared) {
+        app.editor()->copyText();
+    } else {
+        QTest::keyClick(app.editor()->textView(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(app.editor()->textView(), Qt::Key_C, Qt::ControlModifier);
+    }
+    QCOMPARE(QApplication::clipboard()->text(), given);
+
+    QTest::keyClick(app.scene()->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(app.waitForEditor(QStringLiteral("Document.md")));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(typeAtTheEnd(textView, QString()));
+    // Editable once the new file is made.
+    QVERIFY(QTest::qWaitFor([textView] { return !textView->isReadOnly(); }, slowWorkTimeout));
+    QTest::keyClick(textView, Qt::Key_V, Qt::ControlModifier);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(textView, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(textView, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), given);
+    autosave.advance();
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(app.documentPath(QStringLiteral("Document.md"))), given.toUtf8(),
+                              slowWorkTimeout);
     app.quit();
 }
 

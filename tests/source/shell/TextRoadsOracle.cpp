@@ -746,20 +746,25 @@ void Pattern::literal(const QByteArray &bytes)
     if (!tokens_.isEmpty() && tokens_.last().kind == Token::Kind::literal)
         tokens_.last().bytes += bytes;
     else
-        tokens_.append(Token{Token::Kind::literal, bytes, {}});
+        tokens_.append(Token{Token::Kind::literal, bytes, {}, {}});
 }
 
 void Pattern::anything()
 {
     if (tokens_.isEmpty() || tokens_.last().kind != Token::Kind::anything)
-        tokens_.append(Token{Token::Kind::anything, {}, {}});
+        tokens_.append(Token{Token::Kind::anything, {}, {}, {}});
 }
 
-void Pattern::replacements() { tokens_.append(Token{Token::Kind::replacements, {}, {}}); }
+void Pattern::replacement() { tokens_.append(Token{Token::Kind::replacement, {}, {}, {}}); }
 
 void Pattern::either(const QByteArray &one, const QByteArray &other)
 {
-    tokens_.append(Token{Token::Kind::either, one, other});
+    tokens_.append(Token{Token::Kind::either, one, other, {}});
+}
+
+void Pattern::wholeAtoms(const QList<QList<QByteArray>> &forms)
+{
+    tokens_.append(Token{Token::Kind::wholeAtoms, {}, {}, forms});
 }
 
 namespace {
@@ -767,6 +772,28 @@ namespace {
 const QByteArray replacementCharacter("\xEF\xBF\xBD");
 
 } // namespace
+
+std::optional<QList<QByteArray>> Pattern::alternatives() const
+{
+    QList<QByteArray> ways{QByteArray()};
+    for (const Token &token : tokens_) {
+        QList<QByteArray> forms;
+        if (token.kind == Token::Kind::literal)
+            forms = {token.bytes};
+        else if (token.kind == Token::Kind::either)
+            forms = {token.bytes, token.other};
+        else if (token.kind == Token::Kind::replacement)
+            forms = {replacementCharacter};
+        else
+            return std::nullopt;
+        QList<QByteArray> longer;
+        for (const QByteArray &way : std::as_const(ways))
+            for (const QByteArray &form : std::as_const(forms))
+                longer.append(way + form);
+        ways = longer;
+    }
+    return ways;
+}
 
 bool Pattern::matchFrom(QByteArrayView bytes, Reach &furthest) const
 {
@@ -827,12 +854,27 @@ bool Pattern::matchFrom(QByteArrayView bytes, Reach &furthest) const
                 if (!found && bytes.sliced(position).startsWith(choice))
                     found = match(index + 1, position + choice.size());
             break;
-        case Token::Kind::replacements:
-            for (qsizetype end = position; bytes.sliced(end).startsWith(replacementCharacter) && !found;) {
-                end += replacementCharacter.size();
-                found = match(index + 1, end);
-            }
+        case Token::Kind::replacement:
+            if (bytes.sliced(position).startsWith(replacementCharacter))
+                found = match(index + 1, position + replacementCharacter.size());
             break;
+        case Token::Kind::wholeAtoms: {
+            // Where the bytes may be after each atom, kept or not.
+            QList<qsizetype> ends{position};
+            for (const QList<QByteArray> &forms : current.atoms) {
+                QList<qsizetype> after = ends;
+                for (const qsizetype end : std::as_const(ends))
+                    for (const QByteArray &form : forms)
+                        if (bytes.sliced(end).startsWith(form) && !after.contains(end + form.size()))
+                            after.append(end + form.size());
+                ends = after;
+            }
+            std::sort(ends.begin(), ends.end(), std::greater<>());
+            for (const qsizetype end : std::as_const(ends))
+                if (!found)
+                    found = match(index + 1, end);
+            break;
+        }
         }
         if (!found)
             failed.insert(state);
@@ -866,6 +908,22 @@ QString Pattern::describeFrom(const Reach &reach, qsizetype limit) const
     return rest.describe(limit);
 }
 
+namespace {
+
+QString describeAtomForms(const QList<QList<QByteArray>> &atoms)
+{
+    QStringList described;
+    for (const QList<QByteArray> &forms : atoms) {
+        QStringList ways;
+        for (const QByteArray &form : forms)
+            ways << describeBytes(form);
+        described << (ways.isEmpty() ? QStringLiteral("(none)") : ways.join(QLatin1Char('|')));
+    }
+    return described.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString Pattern::describe(qsizetype limit) const
 {
     QString described;
@@ -876,8 +934,10 @@ QString Pattern::describe(qsizetype limit) const
             described += QStringLiteral("<anything>");
         else if (token.kind == Token::Kind::either)
             described += QStringLiteral("<%1 or %2>").arg(describeBytes(token.bytes), describeBytes(token.other));
+        else if (token.kind == Token::Kind::replacement)
+            described += QStringLiteral("<U+FFFD>");
         else
-            described += QStringLiteral("<U+FFFD...>");
+            described += QStringLiteral("<whole atoms of %1>").arg(describeAtomForms(token.atoms));
         if (described.size() > limit)
             return described.left(limit) + QStringLiteral("...");
     }
@@ -1118,7 +1178,7 @@ void renderAtom(const Atom &atom, const Form &form, Pattern &pattern, bool &poss
     }
     if (!atom.character) {
         if (text)
-            pattern.replacements();
+            pattern.replacement();
         else if (!form.ownBytes)
             possible = false;
         else if (!atom.cutOff)
@@ -1154,7 +1214,25 @@ Pattern EditModel::expected(const QList<Atom> &atoms, const Alignment &alignment
     possible = true;
     if (form.kind == Form::Kind::bytes)
         pattern.literal(form.mark);
+    const auto paragraphSeparator = [](const Atom &atom) { return atom.character == 0x2029; };
+    const auto cutOffAtom = [](const Atom &atom) { return atom.cutOff; };
+    // Whether the group stands whole in the segment, as a pasted copy may
+    // not (it may keep a paragraph separator as a line end).
+    const auto whole = [&atoms, &paragraphSeparator](const Segment &segment, const Group &group) {
+        const auto first = atoms.cbegin() + group.firstAtom;
+        return group.start >= segment.from && group.end <= segment.to
+            && !(segment.pasted && std::any_of(first, first + group.atomCount, paragraphSeparator));
+    };
+    // The bytes cut off at the file's end, once in each copy of them: only
+    // the last copy's go after the last unit, where they shift none; any
+    // other's are written as U+FFFD, a unit for each byte.
     QByteArray cutOff;
+    qsizetype cutOffCopies = 0;
+    for (const Segment &segment : segments_)
+        for (const Group &group : alignment.groups)
+            if (segment.isOpened() && whole(segment, group))
+                cutOffCopies += std::count_if(atoms.cbegin() + group.firstAtom,
+                                              atoms.cbegin() + group.firstAtom + group.atomCount, cutOffAtom);
     for (const Segment &segment : segments_) {
         if (!segment.isOpened()) {
             if (segment.truth)
@@ -1166,18 +1244,36 @@ Pattern EditModel::expected(const QList<Atom> &atoms, const Alignment &alignment
         for (const Group &group : alignment.groups) {
             if (group.end <= segment.from || group.start >= segment.to)
                 continue;
-            const auto paragraphSeparator = [&atoms](const Atom &atom) { return atom.character == 0x2029; };
-            if (group.start < segment.from || group.end > segment.to
-                || (segment.pasted
-                    && std::any_of(atoms.cbegin() + group.firstAtom, atoms.cbegin() + group.firstAtom + group.atomCount,
-                                   paragraphSeparator))) {
+            const auto first = atoms.cbegin() + group.firstAtom;
+            const auto last = first + group.atomCount;
+            const bool cut = group.start < segment.from || group.end > segment.to;
+            if ((!cut && !whole(segment, group)) || (cut && std::any_of(first, last, cutOffAtom))) {
                 pattern.anything();
+                continue;
+            }
+            if (cut) {
+                // Cut among its characters: each is kept whole or not at
+                // all, never in part (which would be bytes of none).
+                QList<QList<QByteArray>> forms;
+                for (auto atom = first; atom != last; ++atom) {
+                    Pattern one;
+                    bool renderable = true;
+                    renderAtom(*atom, form, one, renderable);
+                    forms.append(renderable ? one.alternatives().value_or(QList<QByteArray>{}) : QList<QByteArray>{});
+                }
+                pattern.wholeAtoms(forms);
                 continue;
             }
             for (qsizetype index = group.firstAtom; index < group.firstAtom + group.atomCount; ++index) {
                 renderAtom(atoms[index], form, pattern, possible);
-                if (atoms[index].cutOff)
-                    cutOff += atoms[index].bytes;
+                if (!atoms[index].cutOff)
+                    continue;
+                if (--cutOffCopies > 0 && form.kind == Form::Kind::bytes && form.ownBytes)
+                    for (qsizetype byte = 0; byte < atoms[index].bytes.size(); ++byte)
+                        pattern.literal(
+                            encodeCharacter(QChar::ReplacementCharacter, form.encoding).value_or(QByteArray()));
+                else
+                    cutOff = atoms[index].bytes;
             }
         }
     }

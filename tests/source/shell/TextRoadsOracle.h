@@ -16,7 +16,10 @@
 // of every untouched stretch as they were, in the file's own encoding and
 // line ends (the same text in UTF-8 only where the file's encoding has no
 // form for a character of it), the inserted text in that encoding, and
-// only the line-end change the window announced.
+// only the line-end change the window announced. Where an edit cut among
+// the file's characters, each is written whole or not at all: never part
+// of a character's bytes, which would be bytes of none where the file had
+// a character.
 
 #include <QByteArray>
 #include <QList>
@@ -118,11 +121,18 @@ public:
     // Any bytes: what stands in the place of a character the writer cut
     // into or typed into.
     void anything();
-    // One U+FFFD or more (in UTF-8): what other programs are given for
-    // bytes of the file that are no text.
-    void replacements();
+    // One U+FFFD (in UTF-8): what other programs are given for a byte of
+    // the file that is no text, or a unit of it (the bytes cut off at its
+    // end are one).
+    void replacement();
     // One of two: a character, or what stands for it.
     void either(const QByteArray &one, const QByteArray &other);
+    // Some of the atoms, in order, each whole (one of its forms) or not at
+    // all: what is left of characters of the file an edit cut among,
+    // where no character is written in part.
+    void wholeAtoms(const QList<QList<QByteArray>> &forms);
+    // The bytes the pattern matches, each way; none when it matches any.
+    std::optional<QList<QByteArray>> alternatives() const;
     bool matches(QByteArrayView bytes) const;
     // How far into the bytes the pattern matches at best, and where in
     // the pattern that is.
@@ -138,10 +148,11 @@ public:
 
 private:
     struct Token {
-        enum class Kind { literal, anything, replacements, either };
+        enum class Kind { literal, anything, replacement, either, wholeAtoms };
         Kind kind;
         QByteArray bytes;
         QByteArray other;
+        QList<QList<QByteArray>> atoms;
     };
     bool matchFrom(QByteArrayView bytes, Reach &furthest) const;
     QList<Token> tokens_;

@@ -1,7 +1,8 @@
 // Files made by chance (every encoding, with and without a mark, cut off,
 // stray bytes, characters a text system takes for its own, line ends of
 // every kind, random bytes, pictures) are opened in the app's editor and
-// edited with real keys at places chosen by chance: typing, deleting,
+// edited with real keys at places chosen by chance: typing, deleting (at
+// and inside the characters that stand for bytes of the file too),
 // pasting, undo and redo, and edits that end below the view (long pastes,
 // Return on its bottom line). After each edit a changed text must be a
 // changed document. Then every road from the editor's text to bytes
@@ -175,6 +176,10 @@ public:
         } else if (what < 64) {
             const bool backspace = between(0, 1) == 0;
             const int count = int(between(1, 3));
+            // At or inside the characters standing for bytes the text holds:
+            // those of one character of the file go whole.
+            if (framesHeld_ && between(0, 1) == 0)
+                caretToHeldBytes();
             log_ << QStringLiteral("%1 ×%2")
                         .arg(backspace ? QStringLiteral("Backspace") : QStringLiteral("Delete"))
                         .arg(count);
@@ -305,6 +310,25 @@ private:
         if (at > 0 && at < text.size() && text[at].isLowSurrogate() && text[at - 1].isHighSurrogate())
             --at;
         return at;
+    }
+
+    // The caret at a place chosen by chance among the characters that
+    // stand for bytes (and at their ends), when the text holds any.
+    void caretToHeldBytes()
+    {
+        const QString text = surface_.text();
+        QList<qsizetype> places;
+        for (qsizetype at = 0; at <= text.size(); ++at)
+            if ((at > 0 && TextDecoding::standsForByte(text[at - 1].unicode()))
+                || (at < text.size() && TextDecoding::standsForByte(text[at].unicode())))
+                places << at;
+        if (places.isEmpty())
+            return;
+        const qsizetype at = places[between(0, places.size() - 1)];
+        QTextCursor cursor = surface_.cursor();
+        cursor.setPosition(int(at));
+        surface_.setCursor(cursor);
+        log_ << QStringLiteral("caret to %1, at bytes held").arg(at);
     }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers, int count = 1)

@@ -305,7 +305,7 @@ void PasteTransformTest::heldBytesStayInTheirDocumentOnly_data()
     QTest::newRow("back into its document") << "A" << held << "A" << held;
     QTest::newRow("into a document holding no bytes") << "A" << held << "" << QStringLiteral("a\uFFFD b\r c\uEF80 d");
     QTest::newRow("into another document holding bytes")
-        << "A" << held << "B" << QStringLiteral("a\uFFFD b\r c\uEFEE\uEFBE\uEF80 d");
+        << "A" << held << "B" << QStringLiteral("a\uFFFD b\uEF7F c\uEFEE\uEFBE\uEF80 d");
     QTest::newRow("text holding no bytes into a document holding bytes")
         << "" << QStringLiteral("x \uEF80 y") << "B" << QStringLiteral("x \uEFEE\uEFBE\uEF80 y");
     QTest::newRow("text holding no bytes into a document holding none")
@@ -315,7 +315,9 @@ void PasteTransformTest::heldBytesStayInTheirDocumentOnly_data()
 // Characters that stand for bytes of a file are those bytes only in their
 // document: other programs, and other documents, get what they spell (a
 // carriage return, U+FFFD for a stray byte); a document that holds bytes
-// holds a character like theirs as its own bytes, never as one.
+// holds a character like theirs as its own bytes, never as one, and the
+// carriage return as one it holds. A document that holds none would need
+// to hold bytes to keep that carriage return.
 void PasteTransformTest::heldBytesStayInTheirDocumentOnly()
 {
     QFETCH(QString, from);
@@ -330,6 +332,7 @@ void PasteTransformTest::heldBytesStayInTheirDocumentOnly()
     Context target = context();
     target.heldBytesOrigin = into;
     QCOMPARE(transform(Item::from(data.get()), target).text, pasted);
+    QCOMPARE(needsBytesHeld(Item::from(data.get())), !from.isEmpty());
 
     // An image after them keeps its place on its reference.
     QTextCursor cursor(&document);
