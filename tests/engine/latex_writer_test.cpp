@@ -194,8 +194,9 @@ TEST(LatexWriter, CodeQuotesStayUpright) {
        "\\textasciigrave{}x\\textasciigrave{}}"},
       {"Text\n", document, FORMAT_LATEX, "\\usepackage{upquote}\n", true},
       {"Text\n", document, FORMAT_LATEX, "showstringspaces=false,upquote=true,", true},
-      // Where code cannot be a listing (slides' text outside frames), it is typewriter text.
-      {"```\n'q'\n```\n", 0, FORMAT_BEAMER, "\\textquotesingle{}q\\textquotesingle{}", true},
+      // Where code cannot be a listing (slides' article-only text), it is typewriter text.
+      {"### S\n\n#### A\n\n```\n'q'\n```\n", 0, FORMAT_BEAMER, "\\textquotesingle{}q\\textquotesingle{}",
+       true},
   });
 }
 
@@ -558,16 +559,19 @@ TEST(LatexWriter, Tables) {
        "\\small\n\\setlength{\\fittablewidth}{\\linewidth}\n\\begin{fitwidth}\n"
        "\\begin{tabulary}{\\fittablewidth}{@{}lcr@{}} \\toprule\n a & b & c \\\\\n"
        "\\midrule\n\n 1 & 2 & 3 \\\\\n"
-       "\\bottomrule\n\n\\end{tabulary}\n\\end{fitwidth}\n\\end{minipage}\n\\end{table}"},
+       "\\bottomrule\n\n\\end{tabulary}\n\\end{fitwidth}\n\\end{minipage}\n\\end{table}",
+       true},
       {"| Region | Q1 2024 | Note |\n|:-|--:|--|\n| North | \u20AC1,210.50 | up by 12,345.67 on a "
        "[substantial](http://example.com/a/long/address) base |\n",
-       0, FORMAT_BEAMER, "\\setlength{\\tymin}{8.000em}\n"
+       0, FORMAT_BEAMER,
+       "\\setlength{\\tymin}{8.000em}\n"
        "\\setlength{\\fittablewidth}{\\dimexpr15.910em+6\\tabcolsep\\relax}\n"
        "\\ifdim\\fittablewidth<\\linewidth\\setlength{\\fittablewidth}{\\linewidth}\\fi\n"
        "\\begin{fitwidth}\n\\begin{tabulary}{\\fittablewidth}{@{}lrL@{}}",
        true},
       {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_BEAMER, "\\setlength{\\tymin}{0.600em}\n", true},
-      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_BEAMER, "\\begin{tabulary}{\\fittablewidth}{@{}Cl@{}}", true},
+      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_BEAMER, "\\begin{tabulary}{\\fittablewidth}{@{}Cl@{}}",
+       true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_BEAMER,
        "\\small\n\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\setlength{\\fittablewidth}", true},
   });
@@ -1081,33 +1085,73 @@ TEST(LatexWriter, CompositionsAreUnicodes) {
 TEST(BeamerWriter, Frames) {
   expect_latex({
       {"# A\n\n## B\n\n### C\n\ntext\n\n### D\n\ntext\n", 0, FORMAT_BEAMER,
-       "\\part{A}\n\\label{a}\n\n\\section{B}\n\\label{b}\n\n\\begin{frame}[fragile]\n\\frametitle{C}"
-       "\n\\label{c}\n\n"
-       "text\n\n\\end{frame}\n\n\\begin{frame}[fragile]\n\\frametitle{D}\n\\label{d}\n\ntext\n\\end{frame}"
-       "\n\n"},
+       "\\part{A}\n\\label{a}\n\n\\section{B}\n\\label{b}\n\n\\begin{frame}[fragile,allowframebreaks]\n"
+       "\\frametitle{C}\n\\label{c}\n\ntext\n\n\\end{frame}\n\n\\begin{frame}[fragile,allowframebreaks]\n"
+       "\\frametitle{D}\n\\label{d}\n\ntext\n\\end{frame}\n\n"},
       {"### C\n\ntext\n\n#### D\n\nmore\n\n### E\n", 0, FORMAT_BEAMER,
        "\\frametitle{C}\n\\label{c}\n\ntext\n\n\\mode<article>{\\emph{D}\n\\label{d}\n\nmore\n\n}\n\n\\end{"
        "frame}\n\n"
-       "\\begin{frame}[fragile]\n\\frametitle{E}",
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{E}",
        true},
       {"### C\n\n#### D\n\nmore\n", 0, FORMAT_BEAMER, "more\n}\n\n\\end{frame}\n\n", true},
       {"Base Header Level: 2\n\n## F\n\ntext\n", 0, FORMAT_BEAMER,
-       "\\begin{frame}[fragile]\n\\frametitle{F}\n\\label{f}\n\ntext\n\\end{frame}\n\n"},
-      {"latexmode: Beamer\n\n### F\n", 0, FORMAT_LATEX, "\\begin{frame}[fragile]\n\\frametitle{F}", true},
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{F}\n\\label{f}\n\ntext\n\\end{frame}\n\n"},
+      {"latexmode: Beamer\n\n### F\n", 0, FORMAT_LATEX,
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{F}", true},
       {"### F [manual]\n", 0, FORMAT_BEAMER, "\\frametitle{F}\n\\label{manual}", true},
-      // Outside frames slides skip the text by reading it: no verbatim there.
-      {"# A\n\n```\n\\end{x\n```\n", 0, FORMAT_BEAMER,
-       "{\\ttfamily\\raggedright\n\\mbox{}\\textbackslash{}end\\{x\\par}", true},
       // Code in an article block is the argument of \mode: no verbatim there.
-      {"#### D\n\n```\n{ x\n```\n", 0, FORMAT_BEAMER, "{\\ttfamily\\raggedright\n\\mbox{}\\{\\ x\\par}",
-       true},
+      {"### C\n\n#### D\n\n```\n{ x\n```\n", 0, FORMAT_BEAMER,
+       "{\\ttfamily\\raggedright\n\\mbox{}\\{\\ x\\par}", true},
       // A header inside a quote does not end the frame around it.
       {"### C\n\n> ### Q\n", 0, FORMAT_BEAMER,
        "\\begin{quote}\n\\emph{Q}\n\\label{q}\n\\end{quote}\n\\end{frame}", true},
       {"### C\n\n```\n\\end{frame}\n```\n", 0, FORMAT_BEAMER,
        "\\begin{lstlisting}\n\\end{frame }\n\\end{lstlisting}", true},
+      // Text outside frames is in a frame of its own, titled by the part or
+      // section right above it; slides show only what stands in frames.
+      {"Intro\n\n# A\n\nUnder the part.\n\n- item\n\n## B\n\n```\n\\end{x\n```\n\n### C\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile,allowframebreaks]\nIntro\n\n\\end{frame}\n\n\\part{A}\n\\label{a}\n\n"
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{\\insertpart}\nUnder the part.\n\n"
+       "\\begin{itemize}\n\\item item\n\n\\end{itemize}\n\n\\end{frame}\n\n\\section{B}\n\\label{b}\n\n"
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{\\insertsection}\n\\begin{lstlisting}\n\\end{"
+       "x\n"
+       "\\end{lstlisting}\n\n\\end{frame}\n\n\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{C}"
+       "\n\\label{c}"
+       "\n\\end{frame}\n\n"},
+      // A header at a level that makes no frame, where none is open, is the
+      // title of one; deeper headers stand in it, one of its level or above
+      // ends it.
+      {"#### D\n\nd\n\n##### E\n\ne\n\n#### F\n\nf\n\n### G\n\n#### H\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{D}\n\\label{d}\n\nd\n\n\\emph{E}\n\\label{e}"
+       "\n\ne\n\n"
+       "\\end{frame}\n\n\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{F}\n\\label{f}\n\nf\n\n"
+       "\\end{frame}\n\n\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{G}\n\\label{g}\n\n"
+       "\\mode<article>{\\emph{H}\n\\label{h}\n}\n\n\\end{frame}\n\n"},
+      {"Base Header Level: 0\n\n# A\n\ntext\n\n### B\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{A}\n\\label{a}\n\ntext\n\n\\end{frame}\n\n"
+       "\\section{B}",
+       true},
+      // Blocks that write nothing open no frame; raw LaTeX opens none, and
+      // one holding frames of its own ends the frame of text before it.
+      {"[x]: http://e.com\n\n<div>a</div>\n\ntext\n\n```{=latex}\n\\begin{frame}{R}r\\end{frame}\n```\n\n"
+       "```{=latex}\n\\AtBeginSection{}\n```\n",
+       0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile,allowframebreaks]\ntext\n\\end{frame}\n\n\\begin{frame}{R}r\\end{frame}\n\n"
+       "\\AtBeginSection{}\n"},
+      // A frame that shows its text step by step does not run on over more
+      // slides: Beamer would show only its first step there.
+      {"### S\n\nOne `\\pause`{=latex} two\n", 0, FORMAT_BEAMER, "\\begin{frame}[fragile]\n\\frametitle{S}",
+       true},
+      {"### S\n\n```{=latex}\n\\begin{itemize}[<+->]\n\\item a\n\\end{itemize}\n```\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile]\n", true},
+      {"### S\n\n```{=latex}\n\\only <2>{a}\n```\n", 0, FORMAT_BEAMER, "\\begin{frame}[fragile]\n", true},
+      {"### S\n\n```{=latex}\n\\begin{block}<2>{T}a\\end{block}\n```\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile]\n", true},
+      {"### S\n\n$\\alpha < \\beta$, a < b and \\\\pause\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile,allowframebreaks]\n", true},
   });
   expect_absent("latexmode: Beamer\n\n### F\n", 0, FORMAT_HTML, "frame");
+  expect_absent("# A\n\n## B\n", 0, FORMAT_BEAMER, "frame");
 }
 
 TEST(BeamerWriter, Bibliography) {
