@@ -430,6 +430,12 @@ inline constexpr const char *latex_display_environments[] = {
     "gather",   "gather*",   "multline", "multline*", "eqnarray", "eqnarray*", "displaymath",
 };
 
+// The display environments that number their equations: each row, or the
+// whole (their starred forms number none).
+inline constexpr const char *latex_numbered_row_environments[] = {"align",   "alignat", "eqnarray",
+                                                                  "flalign", "gather",  "xalignat"};
+inline constexpr const char *latex_numbered_whole_environments[] = {"equation", "multline"};
+
 // Plain TeX's matrix forms ("\pmatrix{a&b\cr c&d}") and the amsmath
 // environments written in their place. In \cases the second column is text.
 struct latex_old_matrix_form {

@@ -199,6 +199,9 @@ struct scratch_pad {
   DString *latex_table_notes;
   int32_t latex_table_note_count;
   DString *latex_table_definitions;
+  // The numbers of the document's equations and the labels that name them
+  // (none where no label is used and only labelled equations are numbered).
+  struct latex_equation_numbers *latex_equations;
   // Whether formulas are checked against the commands the exported
   // preamble defines (only where the writer writes that preamble); the
   // commands the document's own preamble lines define (names owned by the

@@ -55,9 +55,11 @@ FileResult writeHTML(const QString &text, const QString &documentPath, const QSt
 // The LaTeX document of the text, written as `writeHTML` does, with "tex";
 // the bytes of its file a text holds (`holdsBytes`) shown by their signs.
 // Its pictures that pdflatex cannot read (SVG drawings) are drawn into files
-// it reads, in the folder's "pictures" (LatexPictureCopies).
+// it reads, in the folder's "pictures" (LatexPictureCopies). Its displayed
+// equations are numbered as the preview numbers them: every one
+// (`numberEveryEquation`, the preview's setting), or those a label names.
 FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
-                      bool holdsBytes = false);
+                      bool holdsBytes = false, bool numberEveryEquation = false);
 
 // The HTML page as an e-mail's body. A mail runs no scripts, so its
 // diagrams stay their source, kept line by line as the HTML export keeps

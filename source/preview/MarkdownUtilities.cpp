@@ -235,9 +235,10 @@ MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &
 
 MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &text, uint64_t extensions,
                                                                  output_format_code format, const QString &filePath,
-                                                                 bool holdsBytes, const PictureCopier &copier)
+                                                                 bool holdsBytes, const PictureCopier &copier,
+                                                                 bool numberEveryEquation)
 {
-    return convert(text, extensions, format, filePath, holdsBytes, nullptr, std::nullopt, &copier);
+    return convert(text, extensions, format, filePath, holdsBytes, nullptr, std::nullopt, &copier, numberEveryEquation);
 }
 
 namespace {
@@ -257,7 +258,7 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
                                                          output_format_code format, const QString &filePath,
                                                          bool holdsBytes, std::optional<QStringList> *blocks,
                                                          std::optional<output_format_code> rawFormat,
-                                                         const PictureCopier *copier)
+                                                         const PictureCopier *copier, bool numberEveryEquation)
 {
     if (text.isEmpty())
         return {};
@@ -273,11 +274,15 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
                                                MarkdownParse::Transclusion{folder, allowed.folders(), format});
         if (!parse)
             return {std::nullopt, conversionFailed()};
-        // Without a document's folder no picture file is read.
-        if (copier && !folder.isEmpty()) {
-            docx_settings pictures{false, 0, nullptr, nullptr, allowed.folders()};
-            pictures.copy_picture = &copyPicture;
-            pictures.copy_context = const_cast<PictureCopier *>(copier);
+        if (copier) {
+            // Without a document's folder no picture file is read.
+            docx_settings pictures{false, 0, nullptr, nullptr, nullptr};
+            if (!folder.isEmpty()) {
+                pictures.granted_folders = allowed.folders();
+                pictures.copy_picture = &copyPicture;
+                pictures.copy_context = const_cast<PictureCopier *>(copier);
+            }
+            pictures.number_every_equation = numberEveryEquation;
             output = parse->exportWithPictures(format, pictures, folder.toUtf8());
         } else {
             output = parse->exportAs(format, rawFormat);

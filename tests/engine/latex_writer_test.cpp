@@ -217,7 +217,7 @@ TEST(LatexWriter, Math) {
   expect_latex({
       {"$x^2$ and \\\\(y\\\\) and \\\\[z\\\\] and $$w$$\n", 0, FORMAT_LATEX,
        "$x^2$ and \\(y\\) and \\[z\\] and \\[w\\]"},
-      {"$$\\begin{align}a &= b\\end{align}$$\n", 0, FORMAT_LATEX, "\\begin{align}a &= b\\end{align}"},
+      {"$$\\begin{align}a &= b\\end{align}$$\n", 0, FORMAT_LATEX, "\\begin{align}a &= b \\notag\\end{align}"},
       {"$$ \\begin{gather*}a\\end{gather*} $$\n", 0, FORMAT_LATEX, " \\begin{gather*}a\\end{gather*} "},
       {"$$ E = mc^2 \\tag{4.2} $$\n", 0, FORMAT_LATEX, "\\[ E = mc^2 \\tag{4.2} \\]"},
       {"$$\\begin{split} a &= b \\\\ &= c \\end{split}$$\n", 0, FORMAT_LATEX,
@@ -417,17 +417,88 @@ TEST(LatexWriter, CommonFormulasAreTypeset) {
     const std::string out = exported(std::string("$") + formula + "$\n", document, FORMAT_LATEX);
     EXPECT_NE(out.find(std::string("$") + formula + "$"), std::string::npos) << formula;
   }
-  for (const char *display :
-       {"\\begin{align}a&=b\\\\c&=d\\end{align}", "\\begin{equation} a = b \\end{equation}"}) {
-    const std::string out = exported(std::string("$$") + display + "$$\n", document, FORMAT_LATEX);
-    EXPECT_NE(out.find(display), std::string::npos) << display;
+  // Their equations numbered as the preview numbers them.
+  for (const auto &[typed, written] :
+       {std::pair{"\\begin{align}a&=b\\\\c&=d \\label{d}\\end{align}",
+                  "\\begin{align}a&=b \\notag\\\\c&=d \\label{d} \\tag{1}\\end{align}"},
+        std::pair{"\\begin{equation} a = b \\label{b} \\end{equation}",
+                  "\\begin{equation} a = b \\label{b}  \\tag{1}\\end{equation}"}}) {
+    const std::string out = exported(std::string("$$") + typed + "$$\n", document, FORMAT_LATEX);
+    EXPECT_NE(out.find(written), std::string::npos) << typed << "\n" << out;
   }
   for (const char *display : {"\\begin{cases}1&x>0\\\\0&\\text{else}\\end{cases}", "x \\tag{1}",
-                              "E = mc^2 \\label{eq:e}", "\\begin{split}a&=b\\\\&=c\\end{split}",
+                              "\\begin{split}a&=b\\\\&=c\\end{split}",
                               "\\begin{array}{c|c} a & b \\\\ \\hline c & d \\end{array}"}) {
     const std::string out = exported(std::string("$$") + display + "$$\n", document, FORMAT_LATEX);
     EXPECT_NE(out.find(std::string("\\[") + display + "\\]"), std::string::npos) << display;
   }
+}
+
+// The LaTeX of a text whose every displayed equation is numbered (the
+// preview's setting).
+std::string exported_numbering_every_display(const std::string &text, uint64_t extensions) {
+  docx_settings settings{false, 0, nullptr, nullptr, nullptr};
+  settings.number_every_equation = true;
+  parsed p(text, extensions);
+  DString *out = dstring_new(nullptr);
+  engine_export_with_pictures(out, p.e(), FORMAT_LATEX, &settings, nullptr);
+  const std::string latex(out->buffer, out->length);
+  dstring_free(out, true);
+  return latex;
+}
+
+// Equations are numbered as the preview numbers them, whatever the class
+// counts: those a label names (or every displayed one, with the setting),
+// each its own number as a tag, 1, 2, 3 in the order of the text; an
+// environment's other rows say \notag. A reference prints the number, or
+// says why it cannot, in the preview's words.
+TEST(LatexWriter, EquationsAreNumberedAsThePreviewNumbersThem) {
+  const char references[] =
+      "See $\\eqref{x}$ and $\\ref{r}$ first.\n\n$$a \\label{x}$$\n\n$$b$$\n\n"
+      "$$\\begin{align} c \\\\ d \\label{r} \\\\ e \\nonumber \\\\ f \\notag \\end{align}$$\n\n"
+      "$$\\begin{multline} g \\\\ h \\end{multline}$$ $$\\begin{gather} i \\label{s} \\\\ j \\\\ "
+      "\\end{gather}$$\n\n"
+      "$$\\begin{equation*} k \\label{u} \\end{equation*}$$ $l \\label{v}$ $$\\begin{aligned} m \\label{w} "
+      "\\end{aligned}$$\n\n$$n \\tag{4.2} \\label{t}$$ $$o \\tag*{A} \\label{a}$$\n\n"
+      "Then $\\eqref{s} \\ref{u} \\eqref{v} \\eqref{w} \\eqref{t} \\ref{t} \\eqref{a} \\eqref{none} "
+      "\\ref{a_b#}$.\n";
+  expect_latex({
+      {references, 0, FORMAT_LATEX, "See $\\text{(1)}$ and $\\text{2}$ first.", true},
+      {references, 0, FORMAT_LATEX, "\\[a \\label{x} \\tag{1}\\]\n\n\\[b\\]", true},
+      {references, 0, FORMAT_LATEX,
+       "\\begin{align} c  \\notag\\\\ d \\label{r}  \\tag{2}\\\\ e \\nonumber \\\\ f \\notag \\end{align}",
+       true},
+      {references, 0, FORMAT_LATEX,
+       "\\begin{multline} g \\\\ h  \\notag\\end{multline} \\begin{gather} i \\label{s}  \\tag{3}\\\\ j  "
+       "\\notag\\\\  \\notag\\end{gather}",
+       true},
+      {references, 0, FORMAT_LATEX, "\\begin{equation*} k \\label{u} \\end{equation*}", true},
+      {references, 0, FORMAT_LATEX,
+       "Then $\\text{(3)} \\text{(u has no number)} \\text{(v has no number)} \\text{(w has no number)} "
+       "\\text{(4.2)} \\text{4.2} \\text{A} \\text{(no formula is labelled none)} "
+       "\\text{(no formula is labelled a\\_b\\#)}$.",
+       true},
+      // Where no display can stand, the number is set beside the formula.
+      {"| $$v \\label{c}$$ |\n|---|\n\n$\\eqref{c}$\n", 0, FORMAT_LATEX,
+       "\\(\\displaystyle v \\label{c} \\qquad(1)\\)", true},
+      // An equation array takes no tag: it counts on from its first number.
+      {"$$a \\label{a}$$ $$\\begin{eqnarray} b &=& c \\label{b} \\\\ d &=& e \\end{eqnarray}$$\n", 0,
+       FORMAT_LATEX,
+       "{\\renewcommand{\\theequation}{\\arabic{equation}}\\setcounter{equation}{1}\\begin{eqnarray} b &=& c "
+       "\\label{b} \\\\ d &=& e  \\notag\\end{eqnarray}}",
+       true},
+      // A formula shown as typed shows its number beside it.
+      {"$$\\unknowncommand \\label{f}$$ $\\eqref{f}$\n", document, FORMAT_LATEX,
+       "\\$\\$\\textnormal{\\quad(1)}}\n\\end{center} $\\text{(1)}$", true},
+  });
+  const std::string every = exported_numbering_every_display(
+      "$$a$$\n\n$$\\begin{align} b \\\\ c \\nonumber \\\\ d \\label{d} \\end{align}$$\n\n"
+      "$$\\begin{align*} e \\end{align*}$$\n\n$$f \\tag{A}$$\n\nIn the line $g$, $\\eqref{d}$.\n",
+      0);
+  for (const char *written :
+       {"\\[a \\tag{1}\\]", "\\begin{align} b  \\tag{2}\\\\ c \\nonumber \\\\ d \\label{d}  \\tag{3}",
+        "\\begin{align*} e \\end{align*}", "\\[f \\tag{A}\\]", "$g$, $\\text{(3)}$"})
+    EXPECT_NE(every.find(written), std::string::npos) << written << "\n" << every;
 }
 
 // TeX reads a line into a buffer of 200,000 bytes: lines longer than a
