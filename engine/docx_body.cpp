@@ -234,8 +234,9 @@ void read_formula_labels(const char *source, const token *first, tex_equation_la
 // apart where a displayed formula stands alone in its paragraph), else its
 // source as typed, in the math style.
 void math_span(DString *body, const char *source, const token *t, scratch_pad *pad) {
-  formula f;
-  if (formula_of(t, &f) && !pad->docx_in_hyperlink) {
+  formula f{};
+  const bool read = formula_of(t, &f);
+  if (read && !pad->docx_in_hyperlink) {
     const bool display = f.display;
     DString *properties = nullptr;
     if (pad->table_half_points) {
@@ -272,6 +273,13 @@ void math_span(DString *body, const char *source, const token *t, scratch_pad *p
     xml_print_escaped(body, text, line, end - line);
     if (i < t->len) docx_put(body, "</w:t><w:br/><w:t xml:space=\"preserve\">");
     line = i + 1;
+  }
+  // Its equations' numbers, as the preview, which typesets it, numbers them.
+  if (read) {
+    DString *numbers = dstring_new(nullptr);
+    tex_math_put_unbuilt_numbers(numbers, pad->docx_equation_labels, source + f.from);
+    xml_print_escaped(body, numbers->buffer, 0, numbers->length);
+    dstring_free(numbers, true);
   }
   docx_put(body, "</w:t>\n</w:r>\n");
   docx_resume_link_run(body, pad, suspended);

@@ -5,8 +5,10 @@
 #include <initializer_list>
 
 #include "definitions.h"
+#include "docx_writer.h"
 #include "html_writer.h"
 #include "labels.h"
+#include "latex_equations.h"
 #include "metadata.h"
 #include "term_trie.h"
 #include "token_types.h"
@@ -78,6 +80,11 @@ bool is_format(int16_t format, std::initializer_list<int16_t> formats) {
 void export_latex(DString *out, const char *source, token *root, scratch_pad *pad) {
   const uint64_t start = out->length;
   const bool frame = pad_has_bit(pad, ext::complete_document);
+  // Without labels, and with only tags numbering equations, a formula
+  // needs nothing of the others.
+  const bool number_every_display = pad->docx_caller && pad->docx_caller->number_every_equation;
+  if (number_every_display || strstr(source, "\\label"))
+    pad->latex_equations = latex_number_equations(source, root, number_every_display);
   if (frame) latex_start_complete_document(out, source, root ? root->start + root->len : 0, pad);
   latex_export_token_tree(out, source, root, pad);
   if (pad->output_format == FORMAT_BEAMER) {
@@ -90,6 +97,8 @@ void export_latex(DString *out, const char *source, token *root, scratch_pad *pa
     latex_export_bibliography(out, source, pad);
     if (frame) latex_end_complete_document(out, pad);
   }
+  latex_equation_numbers_free(pad->latex_equations);
+  pad->latex_equations = nullptr;
   latex_replace_malformed_utf8(out, start);
   latex_break_long_lines(out, start);
 }

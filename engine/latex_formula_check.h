@@ -21,6 +21,13 @@ struct latex_formula_names {
   uint32_t packages;
 };
 
+// Whether TeX reads the formula (as the writer gives it) to its end: its
+// braces balance, each \begin meets the \end of its name and each \left
+// its \right, in the order opened and not too deep for TeX; no comment
+// takes the closing delimiter, no parameter character, blank line or math
+// delimiter stands in it.
+bool latex_formula_is_sound(const char *text, size_t length);
+
 // Whether every command and environment of the formula is known, with its
 // arguments, where it stands. `display`: the formula is a display (on a line
 // of its own); `bare`: it is a display environment written without

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "latex_equations.h"
 #include "latex_formula_check.h"
 #include "latex_texts.h"
 #include "latex_writer.h"
@@ -60,15 +61,33 @@ struct open_group {
   bool text_open;       // a text column's \text{ is open
 };
 
+bool braced_name(const char *text, size_t length, size_t at, name_range *name, size_t *after);
+
+// What the writer adds to a formula's text at a place: an equation's
+// number, or what keeps its environment from numbering it.
+struct formula_insertion {
+  size_t at;
+  uint32_t number;  // 0: "\notag"
+  bool in_line;     // the number set beside a formula in the line
+};
+
 class math_rewriter {
  public:
-  math_rewriter(DString *out, bool in_line) : out_(out), in_line_(in_line) {}
+  math_rewriter(DString *out, bool in_line, const latex_equation_numbers *numbers,
+                const std::vector<formula_insertion> &insertions)
+      : out_(out), in_line_(in_line), numbers_(numbers), insertions_(insertions) {}
 
   void write(const char *text, size_t length) {
     text_ = text;
     length_ = length;
     size_t run = 0;  // bytes before i written as they are
     for (size_t i = 0; i < length;) {
+      if (next_insertion_ < insertions_.size() && insertions_[next_insertion_].at <= i) {
+        flush(run, i);
+        run = i;
+        insert(insertions_[next_insertion_++]);
+        continue;
+      }
       const char c = text[i];
       if (c == '{') {
         ++depth_;
@@ -104,6 +123,7 @@ class math_rewriter {
       }
     }
     flush(run, length);
+    while (next_insertion_ < insertions_.size()) insert(insertions_[next_insertion_++]);
     // A form whose closing brace is missing ends with the formula.
     while (!groups_.empty()) close_group();
   }
@@ -153,6 +173,7 @@ class math_rewriter {
       return i;
     }
     if (in_line_ && is_command(i, end, "tag")) return inline_tag(run, i, end);
+    if (is_command(i, end, "ref") || is_command(i, end, "eqref")) return reference(run, i, end);
     for (const latex_old_matrix_form &form : latex_old_matrix_forms)
       if (is_command(i, end, form.command)) return old_form(run, i, end, form);
     return i;
@@ -188,6 +209,27 @@ class math_rewriter {
       open(")", false, false);
     }
     return brace + 1;
+  }
+
+  // A reference prints its label's number as the preview does, or says in
+  // words why it cannot: TeX's own would print "??" or the section's.
+  size_t reference(size_t run, size_t i, size_t end) {
+    name_range name;
+    size_t after;
+    if (!braced_name(text_, length_, end, &name, &after)) return i;
+    flush(run, i);
+    latex_put_reference(out_, numbers_, name.text, name.length, text_[i + 1] == 'e');
+    return after;
+  }
+
+  void insert(const formula_insertion &insertion) {
+    if (!insertion.number) {
+      latex_put(out_, " \\notag");
+      return;
+    }
+    dstring_append(out_, insertion.in_line ? " \\qquad(" : " \\tag{");
+    dstring_append_int(out_, static_cast<long>(insertion.number));
+    dstring_append_char(out_, insertion.in_line ? ')' : '}');
   }
 
   void open(const char *end, bool rows, bool cases) {
@@ -228,6 +270,9 @@ class math_rewriter {
 
   DString *out_;
   const bool in_line_;
+  const latex_equation_numbers *numbers_;
+  const std::vector<formula_insertion> &insertions_;
+  size_t next_insertion_ = 0;
   const char *text_ = nullptr;
   size_t length_ = 0;
   size_t depth_ = 0, environments_ = 0;
@@ -287,13 +332,11 @@ bool braced_name(const char *text, size_t length, size_t at, name_range *name, s
   return true;
 }
 
-// Whether TeX reads the formula (as the writer gives it) to its end: its
-// braces balance, each \begin meets the \end of its name and each \left
-// its \right, in the order opened and no deeper than MOST_FORMULA_LEVELS;
-// no comment takes the closing delimiter, no parameter character, blank
-// line or math delimiter stands in it. One that fails would stop the run
-// and lose the whole document; a single pass, in step with its length.
-bool formula_is_sound(const char *text, size_t length) {
+}  // namespace
+
+// One that fails would stop the run and lose the whole document; a single
+// pass, in step with its length.
+bool latex_formula_is_sound(const char *text, size_t length) {
   std::vector<open_formula_group> open;
   size_t levels = 0;
   const auto push = [&](formula_group kind, name_range name) {
@@ -364,6 +407,8 @@ bool formula_is_sound(const char *text, size_t length) {
   return open.empty();
 }
 
+namespace {
+
 // Whether the exported preamble defines all the formula names, where the
 // writer writes that preamble.
 bool formula_is_known(const DString *math, bool display, bool bare, const scratch_pad *pad) {
@@ -380,7 +425,8 @@ bool formula_is_known(const DString *math, bool display, bool bare, const scratc
 // would, and a long formula's is a block of its own, in paragraphs of a few
 // thousand bytes: TeX holds a paragraph (and a macro's argument) whole
 // while it sets it.
-void print_formula_source(DString *out, const char *text, size_t length, bool display, bool block) {
+void print_formula_source(DString *out, const char *text, size_t length, bool display, bool block,
+                          const std::vector<formula_insertion> &insertions) {
   constexpr size_t PARAGRAPH_BYTES = 4000;
   const bool paragraphs = block && length > MOST_FORMULA_BYTES;
   if (paragraphs)
@@ -421,6 +467,13 @@ void print_formula_source(DString *out, const char *text, size_t length, bool di
     run = i + 1;
   }
   latex_print_code_text(out, text + run, length - run);
+  // Its equations' numbers beside it, as the preview shows them.
+  for (const formula_insertion &insertion : insertions) {
+    if (!insertion.number) continue;
+    latex_put(out, "\\textnormal{\\quad(");
+    dstring_append_int(out, static_cast<long>(insertion.number));
+    latex_put(out, ")}");
+  }
   if (paragraphs)
     latex_put(out, "\n\\end{flushleft}");
   else if (display && block)
@@ -451,14 +504,31 @@ void latex_export_math(DString *out, const char *source, token *t, scratch_pad *
   // Set in a line (inline or beside its tag where no display can stand),
   // a formula's \tag stands beside it and split is aligned.
   const bool in_line = !bare && (!display || inline_display);
+  // The numbers of its equations are the document's, written as such.
+  latex_formula_equations equations;
+  latex_read_formula_equations(text, length, display, latex_numbers_every_display(pad->latex_equations),
+                               &equations);
+  uint32_t number = latex_formula_first_number(pad->latex_equations, t->start);
+  uint32_t first_number = 0;
+  std::vector<formula_insertion> insertions;
+  for (const latex_equation &equation : equations.equations) {
+    if (equation.numbered && number) {
+      if (!first_number) first_number = number;
+      // An equation array takes no \tag: it counts on from its first number.
+      if (!equations.eqnarray) insertions.push_back({equation.end, number, in_line});
+      ++number;
+    } else if (equation.native && !equation.tagged && !equation.no_number) {
+      insertions.push_back({equation.end, 0, false});
+    }
+  }
   DString *math = dstring_new(nullptr);
-  math_rewriter(math, in_line).write(text, length);
+  math_rewriter(math, in_line, pad->latex_equations, insertions).write(text, length);
   // A display environment stands where a display can.
   if (math->length > MOST_FORMULA_BYTES || (bare && !display_allowed) ||
-      !formula_is_sound(math->buffer, math->length) ||
+      !latex_formula_is_sound(math->buffer, math->length) ||
       !formula_is_known(math, display && !in_line, bare, pad)) {
     print_formula_source(out, source + open->start, close->start + close->len - open->start, display,
-                         display_allowed);
+                         display_allowed, insertions);
     dstring_free(math, true);
     return;
   }
@@ -466,7 +536,13 @@ void latex_export_math(DString *out, const char *source, token *t, scratch_pad *
   // formula as typed: its commands would not become the outline's text.
   const bool outline = pad->latex_check_formulas && pad->latex_argument_depth > 0;
   if (outline) latex_put(out, "\\texorpdfstring{");
-  if (bare) {
+  if (bare && equations.eqnarray && first_number) {
+    latex_put(out, "{\\renewcommand{\\theequation}{\\arabic{equation}}\\setcounter{equation}{");
+    dstring_append_int(out, static_cast<long>(first_number - 1));
+    latex_put(out, "}");
+    print_math(out, math->buffer, math->length);
+    latex_put(out, "}");
+  } else if (bare) {
     print_math(out, math->buffer, math->length);
   } else if (display) {
     dstring_append(out, inline_display ? "\\(\\displaystyle " : "\\[");

@@ -280,7 +280,7 @@ inline constexpr latex_math_command latex_math_commands[] = {
     {"cdots", "", LATEX_IN_MATH, LATEX_PACKAGE_NONE},
     {"celsius", "", LATEX_IN_MATH | LATEX_IN_TEXT, LATEX_PACKAGE_GENSYMB},
     {"centerdot", "", LATEX_IN_MATH, LATEX_PACKAGE_NONE},
-    {"centernot", "", LATEX_IN_MATH, LATEX_PACKAGE_CENTERNOT},
+    {"centernot", "m", LATEX_IN_MATH, LATEX_PACKAGE_CENTERNOT},
     {"cfrac", "pmm", LATEX_IN_MATH, LATEX_PACKAGE_NONE},
     {"check", "m", LATEX_IN_MATH, LATEX_PACKAGE_NONE},
     {"checkmark", "", LATEX_IN_MATH, LATEX_PACKAGE_NONE},

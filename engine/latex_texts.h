@@ -28,6 +28,23 @@ constexpr int LATEX_FIRST_HEADER_SUM = 2;
 // Beamer's commands by level plus base header level (2 to 4).
 inline constexpr const char *beamer_header_commands[] = {"\\part{", "\\section{", "\\frametitle{"};
 
+// A frame runs on over as many slides as its text needs; the option is
+// left out of a frame that shows its text step by step, which Beamer does
+// not do in a frame that runs on (it shows only the first step).
+inline constexpr const char beamer_frame_opening[] = "\\begin{frame}[fragile";
+inline constexpr const char beamer_frame_breaks_option[] = ",allowframebreaks";
+// The commands that show text step by step: "\pause" and "\onslide"
+// alone, the others with an overlay ("<2->") after their name. An
+// environment's overlay follows its \begin{...}, a list's default one is
+// an option "[<+->]".
+inline constexpr const char *beamer_stepping_commands[] = {"onslide", "pause"};
+inline constexpr const char *beamer_overlay_commands[] = {
+    "action",    "alert",     "alt",    "color",   "emph",    "hyperlink", "includegraphics",
+    "invisible", "item",      "label",  "note",    "only",    "structure", "temporal",
+    "textbf",    "textcolor", "textit", "textmd",  "textrm",  "textsc",    "textsf",
+    "textsl",    "texttt",    "textup", "uncover", "visible",
+};
+
 // Document classes by output format: article-like text with chapters,
 // slides, books.
 inline constexpr const char latex_class_text[] = "\\documentclass[12pt]{report}\n";
@@ -397,8 +414,10 @@ inline constexpr const char latex_built_text[] =
     "\\def\\strokedletter#1#2#3#4{#1}\\def\\hookedletter#1#2#3#4{#1}\\def\\tailedletter#1#2{#1}"
     "\\def\\turnedletter#1{#1}\\def\\ezhletter{3}}\n";
 
-// Beamer's footnotes may hold several paragraphs, as elsewhere.
+// Beamer's footnotes may hold several paragraphs, as elsewhere. A frame's
+// title is marked "(cont.)" on the slides it runs on to, not on its first.
 inline constexpr const char beamer_packages_text[] =
+    "\\setbeamertemplate{frametitle continuation}[from second]\n"
     "\\makeatletter\n"
     "\\long\\def\\@makefntext#1{\\def\\insertfootnotetext{#1}\\def\\insertfootnotemark{\\@makefnmark}"
     "\\usebeamertemplate***{footnote}}\n"
@@ -410,6 +429,12 @@ inline constexpr const char *latex_display_environments[] = {
     "equation", "equation*", "align",    "align*",    "alignat",  "alignat*",  "flalign",     "flalign*",
     "gather",   "gather*",   "multline", "multline*", "eqnarray", "eqnarray*", "displaymath",
 };
+
+// The display environments that number their equations: each row, or the
+// whole (their starred forms number none).
+inline constexpr const char *latex_numbered_row_environments[] = {"align",   "alignat", "eqnarray",
+                                                                  "flalign", "gather",  "xalignat"};
+inline constexpr const char *latex_numbered_whole_environments[] = {"equation", "multline"};
 
 // Plain TeX's matrix forms ("\pmatrix{a&b\cr c&d}") and the amsmath
 // environments written in their place. In \cases the second column is text.

@@ -1053,16 +1053,6 @@ void print_language(DString *out, const char *language) {
   }
 }
 
-// Slides skip what stands outside frames by reading it as commands: verbatim
-// text there must not be.
-bool beamer_frame_open(const scratch_pad *pad) {
-  for (uint64_t i = 0; i < pad->open_sections->count; ++i) {
-    const token *header = static_cast<const token *>(pad->open_sections->items[i]);
-    if (header_level(header->type) + pad->header_level_base - 1 == 3) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -30,6 +30,10 @@ void latex_export_token_verbatim(DString *out, const char *source, token *t, scr
 void latex_export_token_tree_tt(DString *out, const char *source, token *first, scratch_pad *pad);
 void latex_export_token_tt(DString *out, const char *source, token *t, scratch_pad *pad);
 
+// Whether a Beamer frame is open. Slides skip what stands outside frames by
+// reading it as commands: verbatim text there must not be.
+bool beamer_frame_open(const scratch_pad *pad);
+
 // A code block's lines as a listing, in its language if it names one (a
 // listing, unlike verbatim text, breaks lines too long for the page).
 // Inside a macro argument, where verbatim text cannot stand, the lines are

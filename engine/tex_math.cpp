@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "latex_equations.h"
+#include "latex_formula_check.h"
 #include "string_table.h"
 #include "tex_math_tables.h"
 #include "utf8.h"
@@ -673,6 +675,8 @@ struct tex_equation_labels {
   std::vector<char *> names;                             // the table's keys
   // Where each formula read stands in the text → its first equation's index.
   std::unordered_map<const char *, size_t> first_equation;
+  // The same for a formula the tables cannot build, with its equations' count.
+  std::unordered_map<const char *, std::pair<size_t, size_t>> unbuilt;
 };
 
 namespace {
@@ -1883,6 +1887,34 @@ const char *kept_name(tex_equation_labels *labels, const char *name) {
   return copy;
 }
 
+// A formula shown as its source is still typeset by the preview, which
+// numbers its equations: they are numbered the same, as the LaTeX writers
+// read them. One TeX could not read numbers nothing, as the preview shows
+// an error. A label that names no equation names one without a number.
+void read_unbuilt_labels(tex_equation_labels *labels, const char *tex, size_t length, bool display) {
+  if (!latex_formula_is_sound(tex, length)) return;
+  latex_formula_equations formula;
+  latex_read_formula_equations(tex, length, display, labels->number_every_display, &formula);
+  const size_t first = labels->equations.size();
+  for (const latex_equation &equation : formula.equations)
+    labels->equations.push_back(
+        {equation.tagged ? strndup(tex + equation.tag_from, equation.tag_length) : nullptr, nullptr,
+         equation.numbered});
+  labels->unbuilt.emplace(tex, std::make_pair(first, formula.equations.size()));
+  size_t unnumbered = 0;  // the equation without a number, + 1
+  for (const latex_equation_label &label : formula.labels) {
+    if (label.equation < 0 && !unnumbered) {
+      labels->equations.push_back({nullptr, nullptr, false});
+      unnumbered = labels->equations.size();
+    }
+    const size_t index = label.equation >= 0 ? first + static_cast<size_t>(label.equation) + 1 : unnumbered;
+    char *name = strndup(tex + label.from, label.length);
+    if (name && !string_table_find(labels->equation_of_label, name))
+      string_table_add(labels->equation_of_label, kept_name(labels, name), reinterpret_cast<void *>(index));
+    free(name);
+  }
+}
+
 }  // namespace
 
 tex_equation_labels *tex_equation_labels_new(bool number_every_display) {
@@ -1905,7 +1937,10 @@ void tex_equation_labels_free(tex_equation_labels *labels) {
 void tex_math_read_labels(tex_equation_labels *labels, const char *tex, size_t length, bool display) {
   if (!labels) return;
   part noted, elements;
-  if (!build(elements, tex, length, display, nullptr, nullptr, noted, labels->number_every_display)) return;
+  if (!build(elements, tex, length, display, nullptr, nullptr, noted, labels->number_every_display)) {
+    read_unbuilt_labels(labels, tex, length, display);
+    return;
+  }
   labels->first_equation.emplace(tex, labels->equations.size());
   const char *record = noted.text->buffer;
   const char *end = record + noted.text->length;
@@ -1946,4 +1981,18 @@ void tex_equation_labels_number(tex_equation_labels *labels) {
 bool tex_math_to_omml(DString *out, const char *tex, size_t length, bool display, const char *run_properties,
                       const tex_equation_labels *labels) {
   return build(out, tex, length, display, run_properties, labels, nullptr, false);
+}
+
+void tex_math_put_unbuilt_numbers(DString *out, const tex_equation_labels *labels, const char *tex) {
+  if (!labels) return;
+  const auto found = labels->unbuilt.find(tex);
+  if (found == labels->unbuilt.end()) return;
+  const auto [first, count] = found->second;
+  for (size_t i = first; i < first + count && i < labels->equations.size(); ++i) {
+    const char *number = labels->equations[i].number;
+    if (!number) continue;
+    dstring_append(out, "\u2003(");
+    dstring_append(out, number);
+    dstring_append_char(out, ')');
+  }
 }

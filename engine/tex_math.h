@@ -44,3 +44,8 @@ void tex_equation_labels_number(tex_equation_labels *labels);
 // give exactly.
 bool tex_math_to_omml(DString *out, const char *tex, size_t length, bool display, const char *run_properties,
                       const tex_equation_labels *labels);
+
+// The numbers of the equations of a formula the tables cannot build, which
+// the writer shows as its source: each as " (7)" after an em space, as
+// text; nothing for a formula without numbers.
+void tex_math_put_unbuilt_numbers(DString *out, const tex_equation_labels *labels, const char *tex);

@@ -180,6 +180,17 @@ struct scratch_pad {
 
   // LaTeX writers.
   stack *open_sections;          // Beamer: headers whose frame or article block is open
+  // Beamer: the block of the body's own chain being written (headers inside
+  // it open no frames); the frame that holds text no frame header opened,
+  // closed by a header of this effective level or above (0: none open); the
+  // open frame's option that lets it run on over more slides (an offset in
+  // the output; 0: none); what the last header of the body opened (1 a part,
+  // 2 a section, 0 anything else), whose title a frame of text right under
+  // it takes.
+  const token *beamer_body_block;
+  int16_t beamer_loose_frame_level;
+  uint64_t beamer_frame_breaks_at;
+  int8_t beamer_heading_above;
   int16_t latex_argument_depth;  // nonzero while the output goes into a macro argument
   int16_t latex_table_depth;     // nonzero while a table's cells are written
   // While a table is written: the texts of the notes marked in its cells,
@@ -188,6 +199,9 @@ struct scratch_pad {
   DString *latex_table_notes;
   int32_t latex_table_note_count;
   DString *latex_table_definitions;
+  // The numbers of the document's equations and the labels that name them
+  // (none where no label is used and only labelled equations are numbered).
+  struct latex_equation_numbers *latex_equations;
   // Whether formulas are checked against the commands the exported
   // preamble defines (only where the writer writes that preamble); the
   // commands the document's own preamble lines define (names owned by the

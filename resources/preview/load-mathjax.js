@@ -8,7 +8,15 @@ window.MathJax = {
         // the same: a reference to one shows its number.
         tags: gShowTags === 'none' ? 'labelled' : gShowTags,
         tagSide: gTagsSide,
-        packages: { '[+]': ['references'] },
+        packages: { '[+]': ['references', 'outside-tables'] },
+        // The commands the LaTeX and Word exports build that no package of
+        // MathJax defines (in a formula), as what they show.
+        macros: {
+            bm: ['\\boldsymbol{#1}', 1],
+            emph: ['\\textit{#1}', 1]
+        },
+        // Text-mode commands (\textdegree...) in \text{...}, as in LaTeX.
+        textmacros: { packages: { '[+]': ['textcomp', 'text-logos'] } },
         // Every TeX package is in the combined file: a formula cannot make
         // the page load a script by naming one.
         require: { defaultAllow: false }
@@ -26,6 +34,7 @@ window.MathJax = {
         typeset: false,
         ready: function () {
             defineReferences();
+            defineWhatLatexTakes();
             MathJax.startup.defaultReady();
             var typeset = MathJax.typeset;
             MathJax.typeset = function (elements) {
@@ -84,7 +93,9 @@ function defineReferences() {
             var start = parser.i;
             var label = parser.GetArgument(name);
             var known = tags.allLabels[label] || tags.labels[label];
-            var numbered = known && known.id !== '';
+            // A label of an equation "\nonumber" leaves without a number
+            // has an id but no tag.
+            var numbered = known && known.id !== '' && known.tag !== '';
             if (numbered || !tags.refUpdate) {
                 if (!numbered)
                     tags.redo = true;
@@ -103,6 +114,49 @@ function defineReferences() {
         handler: { macro: ['references'] },
         tags: { labelled: LabelledTags },
         // Before the base and AMS packages, whose commands these replace.
+        priority: 1
+    });
+}
+
+// Commands LaTeX takes where MathJax's own give an error: \hfill and
+// \hfil outside an array (they fill nothing, as in a display) and
+// \vdotswithin outside an alignment (its dots over the argument's room);
+// \TeX and \LaTeX in a text, as in a formula.
+function defineWhatLatexTakes() {
+    var tex = MathJax._.input.tex;
+    var BaseMethods = tex.base.BaseMethods.default;
+    var TexParser = tex.TexParser.default;
+    var inTable = function (parser) {
+        return Array.isArray(parser.stack.Top().table);
+    };
+    // Inside a table, MathJax's own methods (a false result hands the
+    // command on to them).
+    new tex.SymbolMap.CommandMap('outside-tables', {
+        hfill: 'Fill',
+        hfil: 'Fill',
+        vdotswithin: 'DotsWithin'
+    }, {
+        Fill: function (parser) {
+            return inTable(parser) ? false : undefined;
+        },
+        DotsWithin: function (parser, name) {
+            if (inTable(parser))
+                return false;
+            var room = parser.GetArgument(name);
+            parser.Push(new TexParser('\\mathrlap{\\vdots}\\hphantom{' + room + '}', parser.stack.env,
+                                      parser.configuration).mml());
+        }
+    });
+    tex.Configuration.Configuration.create('outside-tables', {
+        handler: { macro: ['outside-tables'] },
+        priority: 1
+    });
+    new tex.SymbolMap.CommandMap('text-logos', {
+        TeX: ['Macro', '$\\TeX$'],
+        LaTeX: ['Macro', '$\\LaTeX$']
+    }, { Macro: BaseMethods.Macro });
+    tex.Configuration.Configuration.create('text-logos', {
+        handler: { macro: ['text-logos'] },
         priority: 1
     });
 }

@@ -32,10 +32,11 @@ PreviewExports::WrittenFile PreviewExporter::writeHTML(const QString &text, cons
 }
 
 PreviewExports::WrittenFile PreviewExporter::writeLatex(const QString &text, const QString &documentPath,
-                                                        const QString &folder, const QString &title,
-                                                        bool holdsBytes) const
+                                                        const QString &folder, const QString &title, bool holdsBytes,
+                                                        bool numberEveryEquation) const
 {
-    const TextExports::FileResult result = TextExports::writeLatex(text, documentPath, folder, title, holdsBytes);
+    const TextExports::FileResult result =
+        TextExports::writeLatex(text, documentPath, folder, title, holdsBytes, numberEveryEquation);
     return {result.path, result.fileName};
 }
 

@@ -13,7 +13,7 @@ public:
     WrittenFile writeHTML(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
                           const QString &css, bool holdsBytes) const override;
     WrittenFile writeLatex(const QString &text, const QString &documentPath, const QString &folder,
-                           const QString &title, bool holdsBytes) const override;
+                           const QString &title, bool holdsBytes, bool numberEveryEquation) const override;
     std::optional<QString> saveLatexCopy(const QString &texPath, const QString &target) const override;
     QStringList filesBeside(const QString &file) const override;
     std::optional<QString> writeEmail(const QString &folder, const QString &title, const QString &html) const override;

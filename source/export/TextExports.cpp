@@ -160,7 +160,7 @@ TextExports::FileResult TextExports::writeHTML(const QString &text, const QStrin
 }
 
 TextExports::FileResult TextExports::writeLatex(const QString &text, const QString &documentPath, const QString &folder,
-                                                const QString &title, bool holdsBytes)
+                                                const QString &title, bool holdsBytes, bool numberEveryEquation)
 {
     // The signs go in before the writer, which declares every character
     // of the text for LaTeX (it has no font for the stand-ins themselves).
@@ -177,7 +177,7 @@ TextExports::FileResult TextExports::writeLatex(const QString &text, const QStri
         return copies.copyOf(path);
     };
     return writeExport(MarkdownUtilities::convertMarkdown(shown, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX,
-                                                          documentPath, holdsBytes, copier),
+                                                          documentPath, holdsBytes, copier, numberEveryEquation),
                        folder, name, nullptr);
 }
 

@@ -57,9 +57,11 @@ FileResult writeHTML(const QString &text, const QString &documentPath, const QSt
 // Its pictures are copied beside it (drawn again where pdflatex cannot read
 // them), into the folder LatexPictureCopies names after the .tex, which
 // replaces that of an earlier export of the name; the .tex names them
-// relative to itself.
+// relative to itself. Its displayed equations are numbered as the preview
+// numbers them: every one (`numberEveryEquation`, the preview's setting),
+// or those a label names.
 FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
-                      bool holdsBytes = false);
+                      bool holdsBytes = false, bool numberEveryEquation = false);
 // The folder of a written LaTeX file's pictures, where it has one.
 std::optional<QString> latexPicturesOf(const QString &texPath);
 // A copy of a written LaTeX file at the target, replacing what the user

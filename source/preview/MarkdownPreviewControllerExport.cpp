@@ -9,6 +9,7 @@
 #include "preview/PreviewPage.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
 #include "settings/ThemeManager.h"
 #include "util/Images.h"
 #include "util/Log.h"
@@ -275,13 +276,15 @@ void MarkdownPreviewController::savePreviewToHTML(FileCompletion completion)
 void MarkdownPreviewController::savePreviewToLatex(FileCompletion completion)
 {
     QPointer<MarkdownPreviewController> self(this);
-    runInBackground([text = sourceText_, path = documentPath(), holdsBytes = textHoldsBytes(), folder = exportFolder(),
-                     title = documentTitle(),
-                     writer = &exports()] { return writer->writeLatex(text, path, folder, title, holdsBytes); },
-                    [self, completion = std::move(completion)](PreviewExports::WrittenFile result) {
-                        if (self)
-                            completion(result.path, result.fileName);
-                    });
+    runInBackground(
+        [text = sourceText_, path = documentPath(), holdsBytes = textHoldsBytes(), folder = exportFolder(),
+         title = documentTitle(), numberEveryEquation = Preferences::mathAutoNumbering(), writer = &exports()] {
+            return writer->writeLatex(text, path, folder, title, holdsBytes, numberEveryEquation);
+        },
+        [self, completion = std::move(completion)](PreviewExports::WrittenFile result) {
+            if (self)
+                completion(result.path, result.fileName);
+        });
 }
 
 // ---- Books ----

@@ -235,9 +235,10 @@ MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &
 
 MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &text, uint64_t extensions,
                                                                  output_format_code format, const QString &filePath,
-                                                                 bool holdsBytes, const PictureCopier &copier)
+                                                                 bool holdsBytes, const PictureCopier &copier,
+                                                                 bool numberEveryEquation)
 {
-    return convert(text, extensions, format, filePath, holdsBytes, nullptr, std::nullopt, &copier);
+    return convert(text, extensions, format, filePath, holdsBytes, nullptr, std::nullopt, &copier, numberEveryEquation);
 }
 
 namespace {
@@ -257,7 +258,7 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
                                                          output_format_code format, const QString &filePath,
                                                          bool holdsBytes, std::optional<QStringList> *blocks,
                                                          std::optional<output_format_code> rawFormat,
-                                                         const PictureCopier *copier)
+                                                         const PictureCopier *copier, bool numberEveryEquation)
 {
     if (text.isEmpty())
         return {};
@@ -279,6 +280,7 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
             docx_settings pictures{false, 0, nullptr, nullptr, allowed.folders()};
             pictures.copy_picture = &copyPicture;
             pictures.copy_context = const_cast<PictureCopier *>(copier);
+            pictures.number_every_equation = numberEveryEquation;
             output = parse->exportWithPictures(format, pictures, folder.toUtf8());
         } else {
             output = parse->exportAs(format, rawFormat);

@@ -49,9 +49,12 @@ public:
     using PictureCopier = std::function<std::optional<QString>(const QString &path)>;
     // The same, the writer handing the copier every picture of the
     // document's files it shows (LaTeX: the export's folder holds them all,
-    // an SVG drawing drawn into a PDF pdflatex reads).
+    // an SVG drawing drawn into a PDF pdflatex reads). Its displayed
+    // equations are numbered as the preview numbers them: every one
+    // (`numberEveryEquation`), or those a label names.
     static Conversion convertMarkdown(const QString &text, uint64_t extensions, output_format_code format,
-                                      const QString &filePath, bool holdsBytes, const PictureCopier &copier);
+                                      const QString &filePath, bool holdsBytes, const PictureCopier &copier,
+                                      bool numberEveryEquation = false);
     static Conversion convertMarkdownToFullHTML(const QString &text, const QString &filePath, bool holdsBytes = false);
     static Conversion convertMarkdownToBodyHTML(const QString &text, const QString &filePath, bool holdsBytes = false);
     // The body as a book's page holds it: what is marked "{=epub}" instead of
@@ -215,5 +218,5 @@ private:
     static Conversion convert(const QString &text, uint64_t extensions, output_format_code format,
                               const QString &filePath, bool holdsBytes, std::optional<QStringList> *blocks,
                               std::optional<output_format_code> rawFormat = std::nullopt,
-                              const PictureCopier *copier = nullptr);
+                              const PictureCopier *copier = nullptr, bool numberEveryEquation = false);
 };

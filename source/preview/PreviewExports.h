@@ -34,13 +34,15 @@ public:
     // On the GUI thread: the style sheet the HTML export embeds.
     virtual QString htmlStyle() const { return {}; }
     // The writers below are safe off the GUI thread.
-    // `holdsBytes`: the text holds bytes of its file (TextReading::holdsBytes).
+    // `holdsBytes`: the text holds bytes of its file (TextReading::holdsBytes);
+    // `numberEveryEquation`: the preview's setting that numbers every
+    // displayed equation.
     virtual WrittenFile writeHTML(const QString &, const QString &, const QString &, const QString &, const QString &,
                                   bool) const
     {
         return {};
     }
-    virtual WrittenFile writeLatex(const QString &, const QString &, const QString &, const QString &, bool) const
+    virtual WrittenFile writeLatex(const QString &, const QString &, const QString &, const QString &, bool, bool) const
     {
         return {};
     }

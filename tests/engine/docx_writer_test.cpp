@@ -522,6 +522,14 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"See $\\eqref{nowhere}$ and $\\ref{eq:a_b}$",
        "<m:t>(no formula is labelled nowhere)</m:t></m:r></m:oMath>"},
       {"See $\\eqref{nowhere}$ and $\\ref{eq:a_b}$", "<m:t>(no formula is labelled eq:a_b)</m:t></m:r></m:oMath>"},
+      // A formula shown as its source shows its equations' numbers, which
+      // references print, as the preview typesets and numbers it.
+      {"$$\\begin{alignat}{1} a \\label{x} \\\\ b \\end{alignat}$$ $$c \\label{y}$$ $\\eqref{x}$",
+       "$$\\begin{alignat}{1} a \\label{x} \\\\ b \\end{alignat}$$\u2003(1)</w:t>"},
+      {"$$\\begin{alignat}{1} a \\label{x} \\\\ b \\end{alignat}$$ $$c \\label{y}$$ $\\eqref{x}$",
+       "<m:t>\u2003\u2003(2)</m:t></m:r></m:oMath>"},
+      {"$$\\begin{alignat}{1} a \\label{x} \\\\ b \\end{alignat}$$ $$c \\label{y}$$ $\\eqref{x}$",
+       "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(1)</m:t></m:r></m:oMath>"},
       // Each row of "align" is an equation, the whole of "equation" or
       // "multline" one, its number at its last row's end.
       {"$$\\begin{multline} a \\label{n} \\\\ b \\end{multline}$$ $$\\begin{align} c \\label{o} \\\\ d "

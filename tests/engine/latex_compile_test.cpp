@@ -907,6 +907,48 @@ std::string collapsed(std::string text) {
   return out;
 }
 
+// Every word of a talk reaches the slides: text under a part or a section
+// (outside the frames its headers open) in a frame of its own, a list too
+// long for one slide on the slides after it, marked as continued, and the
+// slides of a talk whose headers open no frames at all.
+TEST_F(LatexCompile, BeamerTalkKeepsEveryWord) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  std::string list;
+  for (int item = 1; item <= 40; ++item) list += "- item" + std::to_string(item) + "word\n";
+  const struct {
+    const char *name;
+    std::string markdown;
+    std::vector<std::string> words;
+  } talks[] = {
+      {"talk-frames",
+       "# Part one\n\nThe paragraph under the part.\n\n## Section\n\n### First slide\n\n" + list,
+       {}},
+      {"talk-without-frames",
+       "Before any header.\n\n# Talk\n\n## Slide one\n\nText of slide one.\n\n## Slide two\n\n#### Deep "
+       "slide\n\n"
+       "Text of the deep slide.\n\n##### Aside\n\nAside text.\n",
+       {"Before any header.", "Slide one", "Text of slide one.", "Deep slide", "Text of the deep slide.",
+        "Aside", "Aside text."}},
+  };
+  for (const auto &talk : talks) {
+    SCOPED_TRACE(talk.name);
+    compile_finished(talk.name, talk.markdown.c_str(), FORMAT_BEAMER);
+    if (HasFailure()) return;
+    EXPECT_GE(page_count(talk.name), 1);
+    const std::string text = collapsed(pdf_text(talk.name));
+    for (const std::string &words : talk.words)
+      EXPECT_NE(text.find(words), std::string::npos) << "«" << words << "» is not on the slides:\n" << text;
+  }
+  const std::string text = collapsed(pdf_text("talk-frames"));
+  EXPECT_NE(text.find("The paragraph under the part."), std::string::npos) << text;
+  for (int item = 1; item <= 40; ++item) {
+    const std::string word = "item" + std::to_string(item) + "word ";
+    EXPECT_NE(text.find(word), std::string::npos) << word << "is not on the slides:\n" << text;
+  }
+  EXPECT_NE(text.find("First slide (cont.)"), std::string::npos) << text;
+  EXPECT_GE(page_count("talk-frames"), 4);
+}
+
 // The report's table, the tutorial's code and the Russian, Greek and
 // Chinese text all reach the page readable in every format: each row's
 // cells as separate words in order, every code line whole (its breaks
@@ -1505,7 +1547,10 @@ TEST_F(LatexCompile, LabChapterReachesThePage) {
           << picture.file << " is not shown:\n"
           << log_text;
 
-    const std::string text = collapsed(pdf_text(name));
+    std::string text = collapsed(pdf_text(name));
+    // The deep formula's slide runs on to another, titled as continued.
+    for (size_t at; (at = text.find("Deep (cont.) ")) != std::string::npos;)
+      text.erase(at, strlen("Deep (cont.) "));
     for (const char *shown :
          {"(4.2)", "(4.3)", "otherwise", "sed 's/a/b/' data.txt", "Nuclear Magnetic Resonance", "as [1] shows",
           "The yield was high after the broken formulas."})

@@ -194,8 +194,9 @@ TEST(LatexWriter, CodeQuotesStayUpright) {
        "\\textasciigrave{}x\\textasciigrave{}}"},
       {"Text\n", document, FORMAT_LATEX, "\\usepackage{upquote}\n", true},
       {"Text\n", document, FORMAT_LATEX, "showstringspaces=false,upquote=true,", true},
-      // Where code cannot be a listing (slides' text outside frames), it is typewriter text.
-      {"```\n'q'\n```\n", 0, FORMAT_BEAMER, "\\textquotesingle{}q\\textquotesingle{}", true},
+      // Where code cannot be a listing (slides' article-only text), it is typewriter text.
+      {"### S\n\n#### A\n\n```\n'q'\n```\n", 0, FORMAT_BEAMER, "\\textquotesingle{}q\\textquotesingle{}",
+       true},
   });
 }
 
@@ -216,7 +217,7 @@ TEST(LatexWriter, Math) {
   expect_latex({
       {"$x^2$ and \\\\(y\\\\) and \\\\[z\\\\] and $$w$$\n", 0, FORMAT_LATEX,
        "$x^2$ and \\(y\\) and \\[z\\] and \\[w\\]"},
-      {"$$\\begin{align}a &= b\\end{align}$$\n", 0, FORMAT_LATEX, "\\begin{align}a &= b\\end{align}"},
+      {"$$\\begin{align}a &= b\\end{align}$$\n", 0, FORMAT_LATEX, "\\begin{align}a &= b \\notag\\end{align}"},
       {"$$ \\begin{gather*}a\\end{gather*} $$\n", 0, FORMAT_LATEX, " \\begin{gather*}a\\end{gather*} "},
       {"$$ E = mc^2 \\tag{4.2} $$\n", 0, FORMAT_LATEX, "\\[ E = mc^2 \\tag{4.2} \\]"},
       {"$$\\begin{split} a &= b \\\\ &= c \\end{split}$$\n", 0, FORMAT_LATEX,
@@ -416,17 +417,88 @@ TEST(LatexWriter, CommonFormulasAreTypeset) {
     const std::string out = exported(std::string("$") + formula + "$\n", document, FORMAT_LATEX);
     EXPECT_NE(out.find(std::string("$") + formula + "$"), std::string::npos) << formula;
   }
-  for (const char *display :
-       {"\\begin{align}a&=b\\\\c&=d\\end{align}", "\\begin{equation} a = b \\end{equation}"}) {
-    const std::string out = exported(std::string("$$") + display + "$$\n", document, FORMAT_LATEX);
-    EXPECT_NE(out.find(display), std::string::npos) << display;
+  // Their equations numbered as the preview numbers them.
+  for (const auto &[typed, written] :
+       {std::pair{"\\begin{align}a&=b\\\\c&=d \\label{d}\\end{align}",
+                  "\\begin{align}a&=b \\notag\\\\c&=d \\label{d} \\tag{1}\\end{align}"},
+        std::pair{"\\begin{equation} a = b \\label{b} \\end{equation}",
+                  "\\begin{equation} a = b \\label{b}  \\tag{1}\\end{equation}"}}) {
+    const std::string out = exported(std::string("$$") + typed + "$$\n", document, FORMAT_LATEX);
+    EXPECT_NE(out.find(written), std::string::npos) << typed << "\n" << out;
   }
   for (const char *display : {"\\begin{cases}1&x>0\\\\0&\\text{else}\\end{cases}", "x \\tag{1}",
-                              "E = mc^2 \\label{eq:e}", "\\begin{split}a&=b\\\\&=c\\end{split}",
+                              "\\begin{split}a&=b\\\\&=c\\end{split}",
                               "\\begin{array}{c|c} a & b \\\\ \\hline c & d \\end{array}"}) {
     const std::string out = exported(std::string("$$") + display + "$$\n", document, FORMAT_LATEX);
     EXPECT_NE(out.find(std::string("\\[") + display + "\\]"), std::string::npos) << display;
   }
+}
+
+// The LaTeX of a text whose every displayed equation is numbered (the
+// preview's setting).
+std::string exported_numbering_every_display(const std::string &text, uint64_t extensions) {
+  docx_settings settings{false, 0, nullptr, nullptr, nullptr};
+  settings.number_every_equation = true;
+  parsed p(text, extensions);
+  DString *out = dstring_new(nullptr);
+  engine_export_with_pictures(out, p.e(), FORMAT_LATEX, &settings, nullptr);
+  const std::string latex(out->buffer, out->length);
+  dstring_free(out, true);
+  return latex;
+}
+
+// Equations are numbered as the preview numbers them, whatever the class
+// counts: those a label names (or every displayed one, with the setting),
+// each its own number as a tag, 1, 2, 3 in the order of the text; an
+// environment's other rows say \notag. A reference prints the number, or
+// says why it cannot, in the preview's words.
+TEST(LatexWriter, EquationsAreNumberedAsThePreviewNumbersThem) {
+  const char references[] =
+      "See $\\eqref{x}$ and $\\ref{r}$ first.\n\n$$a \\label{x}$$\n\n$$b$$\n\n"
+      "$$\\begin{align} c \\\\ d \\label{r} \\\\ e \\nonumber \\\\ f \\notag \\end{align}$$\n\n"
+      "$$\\begin{multline} g \\\\ h \\end{multline}$$ $$\\begin{gather} i \\label{s} \\\\ j \\\\ "
+      "\\end{gather}$$\n\n"
+      "$$\\begin{equation*} k \\label{u} \\end{equation*}$$ $l \\label{v}$ $$\\begin{aligned} m \\label{w} "
+      "\\end{aligned}$$\n\n$$n \\tag{4.2} \\label{t}$$ $$o \\tag*{A} \\label{a}$$\n\n"
+      "Then $\\eqref{s} \\ref{u} \\eqref{v} \\eqref{w} \\eqref{t} \\ref{t} \\eqref{a} \\eqref{none} "
+      "\\ref{a_b#}$.\n";
+  expect_latex({
+      {references, 0, FORMAT_LATEX, "See $\\text{(1)}$ and $\\text{2}$ first.", true},
+      {references, 0, FORMAT_LATEX, "\\[a \\label{x} \\tag{1}\\]\n\n\\[b\\]", true},
+      {references, 0, FORMAT_LATEX,
+       "\\begin{align} c  \\notag\\\\ d \\label{r}  \\tag{2}\\\\ e \\nonumber \\\\ f \\notag \\end{align}",
+       true},
+      {references, 0, FORMAT_LATEX,
+       "\\begin{multline} g \\\\ h  \\notag\\end{multline} \\begin{gather} i \\label{s}  \\tag{3}\\\\ j  "
+       "\\notag\\\\  \\notag\\end{gather}",
+       true},
+      {references, 0, FORMAT_LATEX, "\\begin{equation*} k \\label{u} \\end{equation*}", true},
+      {references, 0, FORMAT_LATEX,
+       "Then $\\text{(3)} \\text{(u has no number)} \\text{(v has no number)} \\text{(w has no number)} "
+       "\\text{(4.2)} \\text{4.2} \\text{A} \\text{(no formula is labelled none)} "
+       "\\text{(no formula is labelled a\\_b\\#)}$.",
+       true},
+      // Where no display can stand, the number is set beside the formula.
+      {"| $$v \\label{c}$$ |\n|---|\n\n$\\eqref{c}$\n", 0, FORMAT_LATEX,
+       "\\(\\displaystyle v \\label{c} \\qquad(1)\\)", true},
+      // An equation array takes no tag: it counts on from its first number.
+      {"$$a \\label{a}$$ $$\\begin{eqnarray} b &=& c \\label{b} \\\\ d &=& e \\end{eqnarray}$$\n", 0,
+       FORMAT_LATEX,
+       "{\\renewcommand{\\theequation}{\\arabic{equation}}\\setcounter{equation}{1}\\begin{eqnarray} b &=& c "
+       "\\label{b} \\\\ d &=& e  \\notag\\end{eqnarray}}",
+       true},
+      // A formula shown as typed shows its number beside it.
+      {"$$\\unknowncommand \\label{f}$$ $\\eqref{f}$\n", document, FORMAT_LATEX,
+       "\\$\\$\\textnormal{\\quad(1)}}\n\\end{center} $\\text{(1)}$", true},
+  });
+  const std::string every = exported_numbering_every_display(
+      "$$a$$\n\n$$\\begin{align} b \\\\ c \\nonumber \\\\ d \\label{d} \\end{align}$$\n\n"
+      "$$\\begin{align*} e \\end{align*}$$\n\n$$f \\tag{A}$$\n\nIn the line $g$, $\\eqref{d}$.\n",
+      0);
+  for (const char *written :
+       {"\\[a \\tag{1}\\]", "\\begin{align} b  \\tag{2}\\\\ c \\nonumber \\\\ d \\label{d}  \\tag{3}",
+        "\\begin{align*} e \\end{align*}", "\\[f \\tag{A}\\]", "$g$, $\\text{(3)}$"})
+    EXPECT_NE(every.find(written), std::string::npos) << written << "\n" << every;
 }
 
 // TeX reads a line into a buffer of 200,000 bytes: lines longer than a
@@ -591,16 +663,19 @@ TEST(LatexWriter, Tables) {
        "\\small\n\\setlength{\\fittablewidth}{\\linewidth}\n\\begin{fitwidth}\n"
        "\\begin{tabulary}{\\fittablewidth}{@{}lcr@{}} \\toprule\n a & b & c \\\\\n"
        "\\midrule\n\n 1 & 2 & 3 \\\\\n"
-       "\\bottomrule\n\n\\end{tabulary}\n\\end{fitwidth}\n\\end{minipage}\n\\end{table}"},
+       "\\bottomrule\n\n\\end{tabulary}\n\\end{fitwidth}\n\\end{minipage}\n\\end{table}",
+       true},
       {"| Region | Q1 2024 | Note |\n|:-|--:|--|\n| North | \u20AC1,210.50 | up by 12,345.67 on a "
        "[substantial](http://example.com/a/long/address) base |\n",
-       0, FORMAT_BEAMER, "\\setlength{\\tymin}{8.000em}\n"
+       0, FORMAT_BEAMER,
+       "\\setlength{\\tymin}{8.000em}\n"
        "\\setlength{\\fittablewidth}{\\dimexpr15.910em+6\\tabcolsep\\relax}\n"
        "\\ifdim\\fittablewidth<\\linewidth\\setlength{\\fittablewidth}{\\linewidth}\\fi\n"
        "\\begin{fitwidth}\n\\begin{tabulary}{\\fittablewidth}{@{}lrL@{}}",
        true},
       {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_BEAMER, "\\setlength{\\tymin}{0.600em}\n", true},
-      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_BEAMER, "\\begin{tabulary}{\\fittablewidth}{@{}Cl@{}}", true},
+      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_BEAMER, "\\begin{tabulary}{\\fittablewidth}{@{}Cl@{}}",
+       true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_BEAMER,
        "\\small\n\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\setlength{\\fittablewidth}", true},
   });
@@ -1183,33 +1258,73 @@ TEST(LatexWriter, CompositionsAreUnicodes) {
 TEST(BeamerWriter, Frames) {
   expect_latex({
       {"# A\n\n## B\n\n### C\n\ntext\n\n### D\n\ntext\n", 0, FORMAT_BEAMER,
-       "\\part{A}\n\\label{a}\n\n\\section{B}\n\\label{b}\n\n\\begin{frame}[fragile]\n\\frametitle{C}"
-       "\n\\label{c}\n\n"
-       "text\n\n\\end{frame}\n\n\\begin{frame}[fragile]\n\\frametitle{D}\n\\label{d}\n\ntext\n\\end{frame}"
-       "\n\n"},
+       "\\part{A}\n\\label{a}\n\n\\section{B}\n\\label{b}\n\n\\begin{frame}[fragile,allowframebreaks]\n"
+       "\\frametitle{C}\n\\label{c}\n\ntext\n\n\\end{frame}\n\n\\begin{frame}[fragile,allowframebreaks]\n"
+       "\\frametitle{D}\n\\label{d}\n\ntext\n\\end{frame}\n\n"},
       {"### C\n\ntext\n\n#### D\n\nmore\n\n### E\n", 0, FORMAT_BEAMER,
        "\\frametitle{C}\n\\label{c}\n\ntext\n\n\\mode<article>{\\emph{D}\n\\label{d}\n\nmore\n\n}\n\n\\end{"
        "frame}\n\n"
-       "\\begin{frame}[fragile]\n\\frametitle{E}",
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{E}",
        true},
       {"### C\n\n#### D\n\nmore\n", 0, FORMAT_BEAMER, "more\n}\n\n\\end{frame}\n\n", true},
       {"Base Header Level: 2\n\n## F\n\ntext\n", 0, FORMAT_BEAMER,
-       "\\begin{frame}[fragile]\n\\frametitle{F}\n\\label{f}\n\ntext\n\\end{frame}\n\n"},
-      {"latexmode: Beamer\n\n### F\n", 0, FORMAT_LATEX, "\\begin{frame}[fragile]\n\\frametitle{F}", true},
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{F}\n\\label{f}\n\ntext\n\\end{frame}\n\n"},
+      {"latexmode: Beamer\n\n### F\n", 0, FORMAT_LATEX,
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{F}", true},
       {"### F [manual]\n", 0, FORMAT_BEAMER, "\\frametitle{F}\n\\label{manual}", true},
-      // Outside frames slides skip the text by reading it: no verbatim there.
-      {"# A\n\n```\n\\end{x\n```\n", 0, FORMAT_BEAMER,
-       "{\\ttfamily\\raggedright\n\\mbox{}\\textbackslash{}end\\{x\\par}", true},
       // Code in an article block is the argument of \mode: no verbatim there.
-      {"#### D\n\n```\n{ x\n```\n", 0, FORMAT_BEAMER, "{\\ttfamily\\raggedright\n\\mbox{}\\{\\ x\\par}",
-       true},
+      {"### C\n\n#### D\n\n```\n{ x\n```\n", 0, FORMAT_BEAMER,
+       "{\\ttfamily\\raggedright\n\\mbox{}\\{\\ x\\par}", true},
       // A header inside a quote does not end the frame around it.
       {"### C\n\n> ### Q\n", 0, FORMAT_BEAMER,
        "\\begin{quote}\n\\emph{Q}\n\\label{q}\n\\end{quote}\n\\end{frame}", true},
       {"### C\n\n```\n\\end{frame}\n```\n", 0, FORMAT_BEAMER,
        "\\begin{lstlisting}\n\\end{frame }\n\\end{lstlisting}", true},
+      // Text outside frames is in a frame of its own, titled by the part or
+      // section right above it; slides show only what stands in frames.
+      {"Intro\n\n# A\n\nUnder the part.\n\n- item\n\n## B\n\n```\n\\end{x\n```\n\n### C\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile,allowframebreaks]\nIntro\n\n\\end{frame}\n\n\\part{A}\n\\label{a}\n\n"
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{\\insertpart}\nUnder the part.\n\n"
+       "\\begin{itemize}\n\\item item\n\n\\end{itemize}\n\n\\end{frame}\n\n\\section{B}\n\\label{b}\n\n"
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{\\insertsection}\n\\begin{lstlisting}\n\\end{"
+       "x\n"
+       "\\end{lstlisting}\n\n\\end{frame}\n\n\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{C}"
+       "\n\\label{c}"
+       "\n\\end{frame}\n\n"},
+      // A header at a level that makes no frame, where none is open, is the
+      // title of one; deeper headers stand in it, one of its level or above
+      // ends it.
+      {"#### D\n\nd\n\n##### E\n\ne\n\n#### F\n\nf\n\n### G\n\n#### H\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{D}\n\\label{d}\n\nd\n\n\\emph{E}\n\\label{e}"
+       "\n\ne\n\n"
+       "\\end{frame}\n\n\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{F}\n\\label{f}\n\nf\n\n"
+       "\\end{frame}\n\n\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{G}\n\\label{g}\n\n"
+       "\\mode<article>{\\emph{H}\n\\label{h}\n}\n\n\\end{frame}\n\n"},
+      {"Base Header Level: 0\n\n# A\n\ntext\n\n### B\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile,allowframebreaks]\n\\frametitle{A}\n\\label{a}\n\ntext\n\n\\end{frame}\n\n"
+       "\\section{B}",
+       true},
+      // Blocks that write nothing open no frame; raw LaTeX opens none, and
+      // one holding frames of its own ends the frame of text before it.
+      {"[x]: http://e.com\n\n<div>a</div>\n\ntext\n\n```{=latex}\n\\begin{frame}{R}r\\end{frame}\n```\n\n"
+       "```{=latex}\n\\AtBeginSection{}\n```\n",
+       0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile,allowframebreaks]\ntext\n\\end{frame}\n\n\\begin{frame}{R}r\\end{frame}\n\n"
+       "\\AtBeginSection{}\n"},
+      // A frame that shows its text step by step does not run on over more
+      // slides: Beamer would show only its first step there.
+      {"### S\n\nOne `\\pause`{=latex} two\n", 0, FORMAT_BEAMER, "\\begin{frame}[fragile]\n\\frametitle{S}",
+       true},
+      {"### S\n\n```{=latex}\n\\begin{itemize}[<+->]\n\\item a\n\\end{itemize}\n```\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile]\n", true},
+      {"### S\n\n```{=latex}\n\\only <2>{a}\n```\n", 0, FORMAT_BEAMER, "\\begin{frame}[fragile]\n", true},
+      {"### S\n\n```{=latex}\n\\begin{block}<2>{T}a\\end{block}\n```\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile]\n", true},
+      {"### S\n\n$\\alpha < \\beta$, a < b and \\\\pause\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile,allowframebreaks]\n", true},
   });
   expect_absent("latexmode: Beamer\n\n### F\n", 0, FORMAT_HTML, "frame");
+  expect_absent("# A\n\n## B\n", 0, FORMAT_BEAMER, "frame");
 }
 
 TEST(BeamerWriter, Bibliography) {

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "equation_numbering_fixture.h"
 #include "mathjax_commands.h"
 #include "office_test_support.h"
 #include "wide_table_fixture.h"
@@ -566,6 +567,63 @@ std::map<std::string, word_box> word_boxes(const fs::path &pdf) {
 // markup for other formats is not on the page. A note's list, quote and
 // code, and its paragraph after a quote, are in the note's type and stand
 // in from the note's text as the body's blocks do from the margin.
+// Word and LaTeX number a text's equations alike, as the preview does (the
+// same text and readings are the preview's test's): with numbering off only
+// the labelled ones, with it on every display; a reference prints the
+// number, or says in words why it cannot.
+TEST(OfficeSoftware, WordAndLatexNumberEquationsAlike) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdflatex >/dev/null && command -v pdftotext "
+                ">/dev/null && echo found"),
+            "found\n")
+      << "LibreOffice (soffice), pdflatex or pdftotext is not installed";
+  temporary_folder folder;
+  std::vector<fs::path> documents;
+  for (const auto &reading : equation_numbering_readings) {
+    const std::string name = reading.number_every_display ? "every" : "labelled";
+    docx_settings settings = default_docx_settings();
+    settings.number_every_equation = reading.number_every_display;
+    const fs::path parts = folder.path / ("parts-" + name);
+    fs::create_directories(parts);
+    const fs::path docx = folder.path / (name + ".docx");
+    ASSERT_TRUE(write_docx_parts(equation_numbering_text, ext::docx_body_set, folder.path, parts, settings) &&
+                assemble_docx(parts, docx));
+    documents.push_back(docx);
+
+    parsed p(equation_numbering_text, ext::full_page_set);
+    DString *out = dstring_new(nullptr);
+    engine_export_with_pictures(out, p.e(), FORMAT_LATEX, &settings, nullptr);
+    write_text(folder.path / (name + ".tex"), std::string(out->buffer, out->length));
+    dstring_free(out, true);
+    // The second run reads the references back, as a finished document.
+    const std::string latex = "cd '" + folder.path.string() + "' && pdflatex -interaction=nonstopmode " +
+                              name + ".tex >/dev/null && pdflatex -interaction=nonstopmode " + name + ".tex";
+    const std::string log = run(latex);
+    EXPECT_EQ(log.find("\n!"), std::string::npos) << log;
+  }
+  std::string command = "timeout 600 soffice --headless --norestore -env:UserInstallation=file://" +
+                        (folder.path / "profile").string() + " --convert-to pdf --outdir '" +
+                        (folder.path / "out").string() + "'";
+  for (const fs::path &docx : documents) command += " '" + docx.string() + "'";
+  const std::string log = run(command);
+
+  for (const auto &reading : equation_numbering_readings) {
+    const std::string name = reading.number_every_display ? "every" : "labelled";
+    for (const fs::path &pdf : {folder.path / "out" / (name + ".pdf"), folder.path / (name + ".pdf")}) {
+      SCOPED_TRACE(pdf.string());
+      std::string text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+      text.erase(std::remove_if(text.begin(), text.end(),
+                                [](char c) { return isspace(static_cast<unsigned char>(c)); }),
+                 text.end());
+      EXPECT_NE(text.find(reading.references), std::string::npos) << text << "\n" << log;
+      for (const char *number : reading.shown) {
+        if (!number) continue;
+        EXPECT_NE(text.find(number), std::string::npos) << number << " is not shown:\n" << text;
+      }
+      EXPECT_EQ(text.find(reading.unshown), std::string::npos) << text;
+    }
+  }
+}
+
 TEST(OfficeSoftware, ListItemsKeepTheirBlocksAndTasksTheirBoxes) {
   ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
       << "LibreOffice (soffice) or pdftotext is not installed";

@@ -1,8 +1,14 @@
 #include "PreviewTestSupport.h"
 #include "TestSupport.h"
 
+#include "engine.h"
+#include "equation_numbering_fixture.h"
+#include "latex_math_commands.h"
+#include "mathjax_commands.h"
+
 #include "access/BookmarkManager.h"
 #include "platform/UserDefaults.h"
+#include "preview/MarkdownUtilities.h"
 #include "preview/PreviewPage.h"
 #include "settings/PreferenceKeys.h"
 
@@ -11,6 +17,11 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QWebEngineView>
+
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
 
 // The preview page in the web engine: the plug-ins render, the page's
 // functions exist, a body replacement renders again, and a hostile
@@ -25,6 +36,9 @@ private Q_SLOTS:
     void pageFunctionsRun();
     void bodyReplacementRendersAgain();
     void equationReferencesShowNumbers();
+    void equationsAreNumberedAsWordAndLatexNumberThem_data();
+    void equationsAreNumberedAsWordAndLatexNumberThem();
+    void everyFormulaTheWritersBuildRenders();
     void rightToLeftTextReadsRightToLeft();
     void emptyTextShowsAnEmptyPage();
     void imagesComeFromAllowedFolders();
@@ -201,6 +215,233 @@ void PreviewPageTest::equationReferencesShowNumbers()
     QVERIFY2(!page.contains(QLatin1String("???")) && !page.contains(QLatin1String("no formula")), qPrintable(page));
     QVERIFY2(page.count(QLatin1String("(1)")) == 2 && page.count(QLatin1String("(2)")) == 2, qPrintable(page));
     QVERIFY2(preview_->page()->consoleErrors().isEmpty(), qPrintable(preview_->page()->consoleErrors().join('\n')));
+}
+
+void PreviewPageTest::equationsAreNumberedAsWordAndLatexNumberThem_data()
+{
+    QTest::addColumn<int>("reading");
+    for (int reading = 0; reading < int(std::size(equation_numbering_readings)); ++reading)
+        QTest::addRow("%s", equation_numbering_readings[reading].number_every_display ? "every display" : "labelled")
+            << reading;
+}
+
+// The text and readings of the Word and LaTeX exports' test: the page
+// numbers and refers as they do, with numbering off and on.
+void PreviewPageTest::equationsAreNumberedAsWordAndLatexNumberThem()
+{
+    QFETCH(int, reading);
+    const equation_numbering_reading &expected = equation_numbering_readings[reading];
+    UserDefaults::standard().setInteger(QLatin1String(kMathAutoNumberingEnabledPrefKey),
+                                        expected.number_every_display ? 1 : 0);
+    makePreview();
+    QVERIFY(loadPage(*preview_, QString::fromUtf8(equation_numbering_text)));
+    // The page's text as it reads, each formula as the text MathJax gives
+    // screen readers (its glyphs are drawn by style rules), without blanks.
+    const QString text =
+        QStringLiteral("(function () { var content = document.getElementById('content').cloneNode(true);"
+                       " content.querySelectorAll('mjx-container').forEach(function (formula) {"
+                       " var read = formula.querySelector('mjx-assistive-mml');"
+                       " formula.replaceWith(read ? read.textContent : ''); });"
+                       " return content.textContent.replace(/\\s+/g, ''); })()");
+    QVERIFY2(waitForScript(*preview_,
+                           QStringLiteral("Array.prototype.every.call(document.querySelectorAll("
+                                          "'span.math'), s => s.querySelector('mjx-container')) && ")
+                               + text + QStringLiteral(".indexOf('?' + '?' + '?') < 0")),
+             qPrintable(preview_->page()->consoleErrors().join('\n')));
+    const QString page = evaluate(*preview_, text).toString();
+    QVERIFY2(page.contains(QString::fromUtf8(expected.references)), qPrintable(page));
+    for (const char *number : expected.shown)
+        if (number)
+            QVERIFY2(page.contains(QLatin1String(number)), qPrintable(page));
+    QVERIFY2(!page.contains(QLatin1String(expected.unshown)), qPrintable(page));
+    QVERIFY2(preview_->page()->consoleErrors().isEmpty(), qPrintable(preview_->page()->consoleErrors().join('\n')));
+}
+
+namespace {
+
+// A use of a command of the LaTeX writer's table, with an argument of each
+// kind it reads, where it may stand: in a text, after a large operator, in
+// a group of its own, in a display, in an array's rows.
+std::string latexCommandUse(const latex_math_command &command)
+{
+    std::string use = std::string("\\") + command.name;
+    for (const char *kind = command.arguments; *kind; ++kind) {
+        switch (*kind) {
+        case 'o':
+        case 'e':
+        case 'p':
+        case 's':
+            break;
+        case 'T':
+        case 't':
+        case 'k':
+            use += "{a}";
+            break;
+        case 'd':
+            use += "{1em}";
+            break;
+        case 'D':
+        case 'G':
+            use += " 1em";
+            break;
+        case 'u':
+            use += "{1mu}";
+            break;
+        case 'U':
+        case 'V':
+            use += " 1mu";
+            break;
+        case 'c':
+            use += "{red}";
+            break;
+        case 'l':
+            use += "(";
+            break;
+        case 'L':
+            use += "{(}";
+            break;
+        case 'E':
+            use += "{}";
+            break;
+        case 'N':
+            use += "{0}";
+            break;
+        case 'n':
+            use += "{2}";
+            break;
+        case 'a':
+            use += "{c}";
+            break;
+        case 'O':
+            use += "\\sum";
+            break;
+        default:
+            use += "{x}";
+            break;
+        }
+    }
+    if (!*command.arguments && std::isalpha(static_cast<unsigned char>(use.back())))
+        use += ' ';
+    const uint16_t flags = command.flags;
+    if (!(flags & LATEX_IN_MATH))
+        return "$\\text{" + use + "}$";
+    if (flags & LATEX_LIMITS)
+        return "$\\sum" + use + "_a^b x$";
+    if (flags & LATEX_FRACTION)
+        return "${a " + use + " b}$";
+    if (flags & (LATEX_TAG | LATEX_LABEL | LATEX_DISPLAY_ONLY))
+        return "$$x " + use + "$$";
+    if (flags & LATEX_ROW_START)
+        return "$\\begin{array}{c} " + use + " x \\end{array}$";
+    if (flags & LATEX_ROW_END)
+        return "$\\begin{matrix} x " + use + " x \\end{matrix}$";
+    return "$" + use + "$";
+}
+
+std::string latexEnvironmentUse(const latex_math_environment &environment)
+{
+    std::string use = std::string("\\begin{") + environment.name + "}";
+    for (const char *kind = environment.arguments; *kind; ++kind)
+        use += *kind == 'a' ? "{c}" : *kind == 'n' ? "{1}" : *kind == 'o' || *kind == 'p' ? "" : "{x}";
+    use += std::string("x\\end{") + environment.name + "}";
+    if (environment.flags & LATEX_ENV_IN_DISPLAY)
+        return "$$" + use + "$$";
+    return (environment.flags & LATEX_ENV_DISPLAY) ? "$$" + use + "$$" : "$" + use + "$";
+}
+
+// The formulas of the earlier sweeps (every command and environment of the
+// preview's MathJax) and one for each command and environment the LaTeX
+// writer's table names, which the Word writer's tables stay within.
+QStringList writersFormulas()
+{
+    std::vector<std::string> formulas;
+    std::set<std::string> seen;
+    const auto add = [&](const std::string &formula) {
+        if (seen.insert(formula).second)
+            formulas.push_back(formula);
+    };
+    mathjax_names names;
+    std::string error;
+    if (!read_mathjax_names(mathjax_bundle_path(), &names, &error))
+        qWarning("%s", error.c_str());
+    for (const mathjax_command &command : names.commands) {
+        if (!command.in_preview)
+            continue;
+        for (const bool typed : {true, false}) {
+            const std::string use = mathjax_use(command, typed);
+            add(command.text_mode ? "$\\text{" + use + "}$" : "$" + use + "$");
+        }
+    }
+    for (const mathjax_command &environment : names.environments)
+        if (environment.in_preview)
+            for (const bool typed : {true, false})
+                add("$$" + mathjax_environment_use(environment, typed) + "$$");
+    for (const latex_math_command &command : latex_math_commands)
+        add(latexCommandUse(command));
+    for (const latex_math_environment &environment : latex_math_environments)
+        add(latexEnvironmentUse(environment));
+    QStringList list;
+    for (const std::string &formula : formulas)
+        list.append(QString::fromStdString(formula));
+    return list;
+}
+
+// The LaTeX export of the paragraphs "F0: formula", "F1: formula"...: the
+// formulas it builds, not shows as typed.
+QStringList builtByLatex(const QStringList &formulas)
+{
+    QString text = QStringLiteral("Formulas.\n\n");
+    for (int i = 0; i < formulas.size(); ++i)
+        text += QStringLiteral("F%1: %2\n\n").arg(i).arg(formulas[i]);
+    const QByteArray latex =
+        MarkdownUtilities::convertMarkdown(text, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX, QString())
+            .text.value_or(QString())
+            .toUtf8();
+    QStringList built;
+    for (int i = 0; i < formulas.size(); ++i) {
+        const QByteArray mark = "F" + QByteArray::number(i) + ": ";
+        const qsizetype at = latex.indexOf("\n" + mark);
+        if (at < 0)
+            continue;
+        const QByteArray after = latex.mid(at + 1 + mark.size(), 20);
+        if (!after.startsWith("\\texttt{") && !after.startsWith("\\begin{center}")
+            && !after.startsWith("\\begin{flushleft}"))
+            built.append(formulas[i]);
+    }
+    return built;
+}
+
+} // namespace
+
+// Every command and environment the LaTeX writer builds (and so the Word
+// writer, whose tables stay within its own) renders in the preview: MathJax
+// shows no error and no command in red as unknown. One page holds them all.
+void PreviewPageTest::everyFormulaTheWritersBuildRenders()
+{
+    const QStringList formulas = builtByLatex(writersFormulas());
+    QVERIFY2(formulas.size() > 1000, qPrintable(QString::number(formulas.size()))); // the tables were read
+    QString text = QStringLiteral("Formulas.\n\n");
+    for (int i = 0; i < formulas.size(); ++i)
+        text += QStringLiteral("F%1: %2\n\n").arg(i).arg(formulas[i]);
+    makePreview();
+    QVERIFY(loadPage(*preview_, text));
+    QVERIFY2(waitForScript(*preview_,
+                           QStringLiteral("Array.prototype.every.call(document.querySelectorAll("
+                                          "'span.math'), s => s.querySelector('mjx-container'))")),
+             qPrintable(preview_->page()->consoleErrors().join('\n')));
+    const QStringList failed = evaluate(*preview_, QStringLiteral(R"((function () {
+    // A reference to no label says so in an error's colours, as meant.
+    var meant = /\((no formula is labelled [^<]*|[^<]* has no number)\)/;
+    return Array.from(MathJax.startup.document.math).filter(function (item) {
+        var mml = MathJax.startup.toMML(item.root);
+        var errors = (mml.match(/<merror[\s\S]*?<\/merror>/g) || []).filter(function (error) {
+            return !meant.test(error);
+        });
+        return errors.length > 0 || /<mtext mathcolor="red">\\/.test(mml);
+    }).map(function (item) { return item.math + '  ' + MathJax.startup.toMML(item.root).replace(/\s+/g, ' '); });
+})())"))
+                                   .toStringList();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join('\n')));
 }
 
 // A Hebrew paragraph and an Arabic quotation run right to left: each line
