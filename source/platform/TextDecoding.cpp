@@ -664,6 +664,12 @@ bool readsAsOneByteText(QByteArrayView afterMark, bool bigEndian)
     const qsizetype units = afterMark.size() / 2;
     qsizetype withSpaceOrLineFeed = 0;
     qsizetype privateUse = 0;
+    qsizetype latinPairs = 0;
+    // A letter of Windows Latin-1's Latin script, or a space.
+    const auto latin = [](unsigned char byte) {
+        return byte == ' ' || (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z')
+            || (byte >= 0xC0 && byte != 0xD7 && byte != 0xF7);
+    };
     for (qsizetype index = 0; index < units; ++index) {
         const char first = afterMark[2 * index];
         const char second = afterMark[2 * index + 1];
@@ -672,7 +678,17 @@ bool readsAsOneByteText(QByteArrayView afterMark, bool bigEndian)
         const auto high = static_cast<unsigned char>(bigEndian ? first : second);
         if (high >= 0xE0 && high <= 0xF8)
             ++privateUse;
+        if (latin(static_cast<unsigned char>(first)) && latin(static_cast<unsigned char>(second)))
+            ++latinPairs;
     }
+    // Words of a Latin script make units of two letters ("þÿdéjà naïve":
+    // U+64E9 U+6AE0 U+206E...), ideographs as UTF-16 of Chinese: but the
+    // bytes of ideographs spread over every value, and seldom are both
+    // letters of Latin-1, nor are half the bytes ASCII in Korean.
+    const qsizetype ascii =
+        std::count_if(afterMark.begin(), afterMark.end(), [](char byte) { return byte >= 0x20 && byte < 0x7F; });
+    if (latinPairs * 4 >= units * 3 && ascii * 2 > afterMark.size())
+        return true;
     // An accented letter after an ASCII one makes a unit of the private
     // use area ("ÿþdéjà": U+E964 U+E06A, "þÿnaïve": U+EF76). A UTF-16 text
     // without NUL bytes has no ASCII: it is of an ideographic script

@@ -355,6 +355,14 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesInIt_data()
         << QByteArray("\xFE\xFF"
                       "na\xEFve d\xE9j\xE0")
         << true << QStringLiteral("þÿnaïve déjà") << "windows latin-1";
+    QTest::newRow("utf-16 big-endian mark, latin-1 words that read as ideographs")
+        << QByteArray("\xFE\xFF"
+                      "d\xE9j\xE0 na\xEFve")
+        << true << QStringLiteral("þÿdéjà naïve") << "windows latin-1";
+    QTest::newRow("utf-16 mark, korean") << utf16File(QStringConverter::Utf16LE, u"안녕하세요 여러분") << true
+                                         << QStringLiteral("안녕하세요 여러분") << "utf-16le with mark";
+    QTest::newRow("utf-16 big-endian mark, short chinese") << utf16File(QStringConverter::Utf16BE, u"欢迎你们") << true
+                                                           << QStringLiteral("欢迎你们") << "utf-16be with mark";
     QTest::newRow("utf-16 mark, short chinese") << utf16File(QStringConverter::Utf16LE, u"他上班了") << true
                                                 << QStringLiteral("他上班了") << "utf-16le with mark";
     // A mark names the encoding: bad units among letters are held, however
