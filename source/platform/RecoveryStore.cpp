@@ -756,18 +756,21 @@ OptionalError keepInFolderLocked(const QString &folder, const QString &documentP
     return copyError(error, folder);
 }
 
-// Writes the bytes as a copy of an earlier run of no known document, made
-// at the date, in the folder.
-OptionalError keepInterruptedSaveInFolderLocked(const QString &folder, const QByteArray &bytes, const QDateTime &date)
+// Writes the bytes as a copy of an earlier run of the document (none for
+// the text of a save of an unknown document), made at the date, in the
+// folder.
+OptionalError keepEarlierRunCopyInFolderLocked(const QString &folder, const QString &documentPath,
+                                               const QByteArray &bytes, const QDateTime &date)
 {
     if (OptionalError error = prepareStoreFolder(folder))
         return error;
     const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
-    const QString stem = earlierRunStem(folder, QString(), date);
+    const QString stem = earlierRunStem(folder, documentPath, date);
+    const RecoveryStore::Kind kind =
+        documentPath.isEmpty() ? RecoveryStore::Kind::interruptedSave : RecoveryStore::Kind::unsavable;
     // The record first: a copy is listed only once its text is there too.
-    OptionalError error =
-        FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
-                                   recordOf(QString(), date.toMSecsSinceEpoch(), RecoveryStore::Kind::interruptedSave));
+    OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
+                                                     recordOf(documentPath, date.toMSecsSinceEpoch(), kind));
     if (!error)
         error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
     // Nothing of a copy that could not be kept stays: the next try makes a
@@ -1104,7 +1107,21 @@ OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date
         if (copy.kind == Kind::interruptedSave && fileContentsAre(copy.contentsPath, bytes))
             return std::nullopt;
     return keepInFirstFolderLocked(
-        [&](const QString &folder) { return keepInterruptedSaveInFolderLocked(folder, bytes, date); });
+        [&](const QString &folder) { return keepEarlierRunCopyInFolderLocked(folder, QString(), bytes, date); });
+}
+
+OptionalError keepEarlierText(const QString &documentPath, const QByteArray &bytes, const QDateTime &date)
+{
+    if (OptionalError error = unavailable())
+        return error;
+    QMutexLocker lock(&storeMutex());
+    // Offered already: a copy of the document holds it.
+    for (const RecoveredText &copy : listLocked(existingFolders()))
+        if (copy.fromEarlierRun && QDir::cleanPath(copy.documentPath) == QDir::cleanPath(documentPath)
+            && fileContentsAre(copy.contentsPath, bytes))
+            return std::nullopt;
+    return keepInFirstFolderLocked(
+        [&](const QString &folder) { return keepEarlierRunCopyInFolderLocked(folder, documentPath, bytes, date); });
 }
 
 std::optional<QByteArray> textWithDigest(const QByteArray &digest)

@@ -660,13 +660,14 @@ void AppRootViewController::offerRecoveredText()
             // documents that are left out of the offer.
             QStringList savesHeldBy;
             for (RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer()) {
-                // A document beside the others holds its text already (it
-                // was opened as one before): offered again, it would only
-                // make another.
+                // A recovered document made of it holds its text already
+                // (it was opened as one before): offered again, it would
+                // only make another. Any other file that holds the same
+                // bytes is no reason to drop it.
                 const QString documentFolder =
                     copy.documentPath.isEmpty() ? QString() : QFileInfo(copy.documentPath).absolutePath();
-                if (const std::optional<QString> holder =
-                        RecoveredDocument::documentHolding(copy.contentsPath, {documents, documentFolder})) {
+                if (const std::optional<QString> holder = RecoveredDocument::documentHolding(
+                        copy.contentsPath, copy.documentPath, {documents, documentFolder})) {
                     // The text of a save of an unknown document stays kept
                     // all the same: it tells the file that save left half
                     // written by.

@@ -823,6 +823,8 @@ private Q_SLOTS:
     void recoveryOfferTellsCopiesApart_data();
     void recoveryOfferTellsCopiesApart();
     void recoveryOfferLeavesOutTextADocumentHolds();
+    void saveKilledBeforeItsRenameIsFinishedOrOffered_data();
+    void saveKilledBeforeItsRenameIsFinishedOrOffered();
     void saveCutOffInPlaceIsFinishedAtTheNextLaunch_data();
     void saveCutOffInPlaceIsFinishedAtTheNextLaunch();
     void sameSizeEditWithItsTimePutBackIsAConflict();
@@ -3057,16 +3059,36 @@ void AppShellTest::recoveryOfferLeavesOutTextADocumentHolds()
     App app;
     const QString held = app.documentPath(QStringLiteral("d1.md"));
     const QString differs = app.documentPath(QStringLiteral("d2.md"));
-    writeFileContents(held, "d1\n");
-    writeFileContents(differs, "d2\n");
+    const QString backedUp = app.documentPath(QStringLiteral("d3.md"));
+    const QString leftBeside = app.documentPath(QStringLiteral("d4.md"));
+    const QString heldNumbered = app.documentPath(QStringLiteral("d5.md"));
+    for (const QString &document : {held, differs, backedUp, leftBeside, heldNumbered})
+        writeFileContents(document, QFileInfo(document).baseName().toUtf8() + '\n');
     writeFileContents(app.documentPath(QStringLiteral("d1 (Recovered).md")), "d1\ntyped\n");
     writeFileContents(app.documentPath(QStringLiteral("d2 (Recovered).md")), "d2\ntyped\n");
-    NoticeBar *offer = launchOffering(app, {{held, "d1\ntyped\n"}, {differs, "d2\ntypes\n"}});
+    writeFileContents(app.documentPath(QStringLiteral("d5 (Recovered) 2.md")), "d5\ntyped\n");
+    // Files of the same bytes that are no recovered document of theirs: the
+    // writer's own copy, and a hidden file no save of this app's is known
+    // to have left.
+    writeFileContents(app.documentPath(QStringLiteral("d3 copy.md")), "d3\ntyped\n");
+    writeFileContents(app.documentPath(QStringLiteral(".d4.md.Ab12Cd")), "d4\ntyped\n");
+    NoticeBar *offer = launchOffering(app,
+                                      {{held, "d1\ntyped\n"},
+                                       {differs, "d2\ntypes\n"},
+                                       {backedUp, "d3\ntyped\n"},
+                                       {leftBeside, "d4\ntyped\n"},
+                                       {heldNumbered, "d5\ntyped\n"}});
     QVERIFY(offer);
-    QCOMPARE(offer->message(), QStringLiteral("Text that was not saved was kept: “d2.md”. Open it as a new document?"));
-    const QList<RecoveryStore::RecoveredText> kept = RecoveryStore::list();
-    QCOMPARE(kept.size(), 1);
-    QCOMPARE(kept.first().documentPath, differs);
+    for (const char *name : {"d2.md", "d3.md", "d4.md"})
+        QVERIFY2(offer->message().contains(QStringLiteral("“%1”").arg(QLatin1String(name))),
+                 qPrintable(offer->message()));
+    QVERIFY2(!offer->message().contains(QStringLiteral("d1.md")) && !offer->message().contains(QStringLiteral("d5.md")),
+             qPrintable(offer->message()));
+    QStringList kept;
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
+        kept << copy.documentPath;
+    kept.sort();
+    QCOMPARE(kept, (QStringList{differs, backedUp, leftBeside}));
 
     // Over the browser, Tab goes round its stops and the bar's buttons;
     // Space on "Later" puts the offer off and gives the keyboard back to
@@ -3089,7 +3111,83 @@ void AppShellTest::recoveryOfferLeavesOutTextADocumentHolds()
     QTRY_VERIFY(!offer->isVisible());
     QCOMPARE(QApplication::focusWidget(), cameFrom);
     QVERIFY(!app.root()->presentedViewController());
-    QCOMPARE(RecoveryStore::list().size(), 1);
+    QCOMPARE(RecoveryStore::list().size(), 3);
+    app.quit();
+}
+
+void AppShellTest::saveKilledBeforeItsRenameIsFinishedOrOffered_data()
+{
+    QTest::addColumn<QString>("cut");       // where the save was cut off
+    QTest::addColumn<bool>("changedSince"); // another program wrote the document before the launch
+    QTest::newRow("new file whole, the document as the save found it") << "before renaming" << false;
+    QTest::newRow("new file whole, the document changed since") << "before renaming" << true;
+    QTest::newRow("new file cut short") << "in the middle" << false;
+}
+
+// A save writes the new text to a hidden file beside the document and then
+// gives it the document's name; the app is killed in between (as the test
+// child is, by a fault set at that moment), leaving that file with the
+// recovery copy of the same typing. The next launch finishes the save when
+// the file is whole and the document is as the save found it (which the
+// window tells), else offers the text of the save; the hidden file is gone
+// either way, and the typing is never dropped unoffered.
+void AppShellTest::saveKilledBeforeItsRenameIsFinishedOrOffered()
+{
+    QFETCH(QString, cut);
+    QFETCH(bool, changedSince);
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    const QString typed = QStringLiteral("\nTyped before the save was cut off ✓");
+    const QByteArray saved = QStringLiteral("notes\n").append(typed).toUtf8();
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(typed, {notes},
+                cut == QLatin1String("before renaming")
+                    ? QStringList{QStringLiteral("--killed-before-renaming")}
+                    : QStringList{QStringLiteral("--cut-off-writes-after"), QString::number(saved.size() / 2)});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    QVERIFY(child.process.waitForFinished(TextEditorViewController::autosaveMilliseconds + 2 * slowWorkTimeout));
+    QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    const QStringList left =
+        QDir(app.documentsPath()).entryList({QStringLiteral(".Notes.md.*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(fileContents(app.documentPath(left.first())),
+             cut == QLatin1String("before renaming") ? saved : saved.left(saved.size() / 2));
+    QVERIFY(recoveryCopyHolds(app.dataPath(), saved));
+    if (changedSince)
+        writeFileContents(notes, "OTHER\n");
+
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    const bool finished = cut == QLatin1String("before renaming") && !changedSince;
+    if (finished) {
+        NoticeBar *told = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+        QVERIFY(told);
+        QCOMPARE(told->title(), QStringLiteral("Save finished!"));
+        QCOMPARE(fileContents(notes), saved);
+        QCOMPARE(app.editor()->textView()->text().toUtf8(), saved);
+        QVERIFY(settle());
+        QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
+        QVERIFY(RecoveryStore::list().isEmpty());
+    } else {
+        NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
+        QVERIFY(offer);
+        QVERIFY2(offer->message().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->message()));
+        QCOMPARE(fileContents(notes), changedSince ? QByteArray("OTHER\n") : QByteArray("notes\n"));
+        buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+        QCOMPARE(app.editor()->textView()->text().toUtf8(), saved);
+    }
+    QCOMPARE(QDir(app.documentsPath()).entryList({QStringLiteral(".Notes.md.*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    QVERIFY(QDir(QDir(app.dataPath()).filePath(QStringLiteral("Journal")))
+                .entryList(QDir::Files | QDir::Hidden)
+                .filter(QStringLiteral("replacing"))
+                .isEmpty());
     app.quit();
 }
 
