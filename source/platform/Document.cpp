@@ -228,6 +228,19 @@ Document::Document(const QUrl &fileURL, QObject *parent) : QObject(parent), file
     recoveryTimer_.setSingleShot(true);
     recoveryTimer_.setInterval(recoveryCopyMilliseconds);
     connect(&recoveryTimer_, &QTimer::timeout, this, &Document::writeRecoveryCopy);
+    // What could not be kept while the app's data folder refused files (a
+    // full disk) is kept once it takes them again, typing or not.
+    connect(&AppDataProblems::shared(), &AppDataProblems::writtenAgain, this, &Document::keepWhatCouldNotBeKept);
+}
+
+void Document::keepWhatCouldNotBeKept(AppDataProblems::Kind kind)
+{
+    if (state_ & closed)
+        return;
+    if (kind == AppDataProblems::Kind::recoveryCopies && recoveryCopy() == RecoveryCopy::failed)
+        writeRecoveryCopy();
+    if (kind == AppDataProblems::Kind::versions && conflictWithText_ && (textNotKept_ || otherSideNotKept_))
+        keepConflictSides();
 }
 
 Document::~Document() = default;

@@ -33,6 +33,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <tuple>
@@ -105,12 +106,16 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     // What it says follows what fails.
     connect(&AppDataProblems::shared(), &AppDataProblems::problemsChanged, this,
             &AppRootViewController::showAppDataProblem);
+    dataProblemRetry_ = new QTimer(this);
+    dataProblemRetry_->setInterval(AppDataProblems::writeAgainMilliseconds);
+    connect(dataProblemRetry_, &QTimer::timeout, this, [] { AppDataProblems::shared().writeFailingAgain(); });
     // Gone once every kind of file that failed was written again.
     connect(&AppDataProblems::shared(), &AppDataProblems::problemsMended, this, [this] {
         // Failing again since the signal was sent: the bar stays.
         if (AppDataProblems::shared().hasProblem())
             return;
         dataProblemBar_->hide();
+        dataProblemRetry_->stop();
         showsDataProblems_ = false;
     });
     connect(dataProblemBar_, &NoticeBar::dismissed, this, [this] { dataProblemDismissed_ = true; });
@@ -931,8 +936,11 @@ void AppRootViewController::showAppDataProblem()
     // Mended meanwhile: nothing to tell.
     if (failing.empty()) {
         dataProblemBar_->hide();
+        dataProblemRetry_->stop();
         return;
     }
+    if (!dataProblemRetry_->isActive())
+        dataProblemRetry_->start();
     std::set<AppDataProblems::Kind> working;
     for (AppDataProblems::Kind kind : {AppDataProblems::Kind::recoveryCopies, AppDataProblems::Kind::versions})
         if (problems.isWorking(kind))

@@ -854,6 +854,7 @@ private Q_SLOTS:
     void ctrlQWorksWhileTheConflictScreenShows();
     void outsideWriteWhileNoVersionCanBeKeptIsAConflict_data();
     void outsideWriteWhileNoVersionCanBeKeptIsAConflict();
+    void conflictOnAFullDiskIsKeptOnceItHasRoom();
     void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold_data();
     void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold();
     void chosenTextThatCannotBeSavedIsToldWhereItIs_data();
@@ -4265,6 +4266,62 @@ void AppShellTest::outsideWriteWhileNoVersionCanBeKeptIsAConflict()
     app.quit();
 }
 
+// The disk of the app's data folder fills up while the writer types, and
+// no place outside it takes recovery copies either, when another program
+// writes the document: the conflict screen says that no version could be
+// kept, as that disk is full. Once the disk has room again, with nothing
+// typed or chosen meanwhile, both sides are kept among the versions, the
+// screen's note and the bar about the app's files go, and the text in the
+// window is in its recovery copy (what a kill would leave to the next
+// launch).
+void AppShellTest::conflictOnAFullDiskIsKeptOnceItHasRoom()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "base\n");
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    const QString data = QDir(disk.path()).filePath(QStringLiteral("data"));
+    DataFolderAt dataOnDisk(data);
+    const RecoveryFallbacks nowhere({});
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(settle());
+    disk.fill();
+    TextEditorViewController *editor = app.editor();
+    TextView *textView = editor->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("mine"));
+    QTRY_COMPARE(editor->document()->recoveryCopy(), Document::RecoveryCopy::failed);
+    writeFileContents(path, "OTHER\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
+    QVERIFY(note && note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("the disk that holds the app’s data is full.")),
+             qPrintable(note->text()));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+
+    QVERIFY(settle());
+    disk.free();
+    QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), AppDataProblems::writeAgainMilliseconds + slowWorkTimeout);
+    QTRY_VERIFY(recoveryCopyHolds(data, "base\nmine"));
+    QTRY_VERIFY2(!bar->isVisible(), qPrintable(bar->message()));
+    QCOMPARE(editor->document()->recoveryCopy(), Document::RecoveryCopy::kept);
+    QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(QUrl::fromLocalFile(path))),
+             QList<QByteArray>{"base\nmine"});
+    QCOMPARE(fileContents(path), QByteArray("OTHER\n"));
+    QVERIFY(resolver->isVisible());
+    resolver->selectRow(1);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QTRY_COMPARE(fileContents(path), QByteArray("base\nmine"));
+    app.quit();
+}
+
 // No version and no recovery copy of either text can be kept (the stores'
 // writes fail) when another program writes the open document under the
 // writer's typing, twice. The conflict screen shows what the file holds
@@ -4486,23 +4543,25 @@ void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs()
 }
 
 // Another program writes the document under the writer's typing on a full
-// disk that holds the document, the app's data and the documents folder:
-// no version can be kept, and no file can hold the text not kept either.
+// disk that holds the document and the documents folder, while the app's
+// data is on another disk that is full (and stays so): no version can be
+// kept, and no file can hold the text not kept either.
 // The conflict screen says so, and that choosing fails until there is room;
 // it does, changing nothing, and the screen comes back. What it says
-// follows the disk, as it comes back and while it shows: with room, that
-// the text not kept goes beside the document; full again, that choosing
-// fails. With room again the same choice keeps both texts, where the
-// writer is told.
+// follows the document's disk, as it comes back and while it shows: with
+// room, that the text not kept goes beside the document; full again, that
+// choosing fails. With room again the same choice keeps both texts, where
+// the writer is told.
 void AppShellTest::conflictWhereNoFileCanHoldATextSaysSo()
 {
     QTemporaryDir home;
     App app;
     SmallFileSystem disk;
-    if (!disk.isMounted())
+    SmallFileSystem dataDisk;
+    if (!disk.isMounted() || !dataDisk.isMounted())
         QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
     const RecoveryFallbacks fallbacks({home.filePath(QStringLiteral("state/Recovery"))});
-    const DataFolderAt data(QDir(disk.path()).filePath(QStringLiteral("data")));
+    const DataFolderAt data(QDir(dataDisk.path()).filePath(QStringLiteral("data")));
     const QString documents = QDir(disk.path()).filePath(QStringLiteral("Documents/Diduduv"));
     const DocumentsFolderAt documentsOnDisk(documents);
     const QString folder = QDir(disk.path()).filePath(QStringLiteral("Notes"));
@@ -4515,6 +4574,7 @@ void AppShellTest::conflictWhereNoFileCanHoldATextSaysSo()
     QVERIFY(textSettled(editor->textView()));
     QVERIFY(settle());
     disk.fill();
+    dataDisk.fill();
     QVERIFY(typeAtTheEnd(editor->textView(), QStringLiteral("mine")));
     writeFileContents(path, "OTHER\n");
     ConflictResolverViewController *resolver = shownResolver(app.root());
