@@ -437,10 +437,23 @@ OptionalError holdRunMarkerLocked(const QString &folder)
         return std::nullopt;
     const QString name = runName() + QLatin1String(runSuffix);
     const QByteArray hidden = QFile::encodeName(QDir(folder).filePath(QLatin1Char('.') + name));
-    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
-    const int descriptor = ::open(hidden.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    std::optional<FileSystem::FolderHold> making;
+    int descriptor = -1;
+    int systemError = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        making.emplace(folder, FileSystem::FolderHold::Kind::whileMaking);
+        descriptor = ::open(hidden.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        systemError = errno;
+        // Another run that quit may have removed the folder, empty, since
+        // it was made: it is made again (with the marker in, it stays).
+        if (descriptor >= 0 || systemError != ENOENT || attempt > 0)
+            break;
+        making.reset();
+        if (prepareStoreFolder(folder))
+            break;
+    }
     if (descriptor < 0)
-        return storeError(folder, errno);
+        return storeError(folder, systemError);
     // A file system without locks holds none: the marker tells all the same
     // that the run did not quit, should it end.
     ::flock(descriptor, LOCK_EX | LOCK_NB);
@@ -1224,13 +1237,21 @@ void endSession()
     sessionRunning.store(false);
     // Gone before they are let go: no launch takes them for a run that ended.
     Run &run = currentRun();
-    const QString store = storeFolder().value_or(QString());
-    for (const QString &folder : run.markers.keys()) {
+    QStringList used = run.markers.keys();
+    for (const QString &folder : std::as_const(used))
         releaseMarkerLocked(folder);
-        // A place outside the data folder that holds nothing more.
-        if (folder != store)
+    // The places outside the data folder that this run made or used, also
+    // one that took no copy (found while the disk was full).
+    used += run.placesInUse.values();
+    if (run.fallbackInUse)
+        used << *run.fallbackInUse;
+    // A folder of the store that holds nothing more goes, the data folder's
+    // too: a quit leaves no empty folders behind.
+    for (const QString &folder : std::as_const(used))
+        if (!folder.isEmpty())
             removeEmptyPlaceLocked(folder);
-    }
+    if (const std::optional<QString> store = storeFolder())
+        ::rmdir(QFile::encodeName(*store).constData());
 }
 
 void checkWhereCopiesGo()
