@@ -3551,6 +3551,21 @@ void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes_data()
     QTest::newRow("utf-8 with a stray byte") << stray << "Not all UTF-8!"
                                              << "“Notes.md” is UTF-8 but for one byte that is not"
                                              << "Saving writes UTF-8" << stray + "Typed.";
+    // Texts in encodings the app does not read, a few of whose bytes make
+    // UTF-8 characters: they are not UTF-8, not UTF-8 with a few stray bytes.
+    const QByteArray shiftJIS =
+        QByteArray::fromHex("93fa967b8cea82cc8365834c8358836782c582b7814282b182ea82cd83658358836782"
+                            "c582b781420a"); // 日本語のテキストです。これはテストです。
+    QTest::newRow("shift-jis") << shiftJIS << "Not UTF-8!"
+                               << "“Notes.md” is not UTF-8, nor in an encoding the app reads (such as Shift-JIS or "
+                                  "GB18030): of its 30 bytes beyond ASCII, 22 are not UTF-8"
+                               << "Saving writes UTF-8" << shiftJIS + "Typed.";
+    const QByteArray gb18030 =
+        QByteArray::fromHex("d5e2cac7d2bbb8f6d6d0cec4cec4b1becec4bcfea3acd3c3d3dab2e2cad4a1a30a");
+    QTest::newRow("gb18030") << gb18030 << "Not UTF-8!"
+                             << "“Notes.md” is not UTF-8, nor in an encoding the app reads (such as Shift-JIS or "
+                                "GB18030): of its 32 bytes beyond ASCII, 22 are not UTF-8"
+                             << "Saving writes UTF-8" << gb18030 + "Typed.";
     const QByteArray latin1("Caf\xE9 cr\xE8me \x93"
                             "br\xFBl\xE9"
                             "e\x94\n");
