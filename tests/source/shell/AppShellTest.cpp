@@ -3621,6 +3621,8 @@ void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes()
     QVERIFY2(bar->message().contains(promised), qPrintable(bar->message()));
     if (QTest::currentDataTag() == QByteArrayView("utf-8 with a stray byte"))
         takeScreenshot(QStringLiteral("stray-byte-notice"));
+    if (QTest::currentDataTag() == QByteArrayView("shift-jis"))
+        takeScreenshot(QStringLiteral("not-utf8-notice"));
     QCOMPARE(fileContents(path), bytes);
 
     QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral("Typed.")));
@@ -4326,6 +4328,7 @@ void AppShellTest::conflictOnAFullDiskIsKeptOnceItHasRoom()
     QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), AppDataProblems::writeAgainMilliseconds + slowWorkTimeout);
     QTRY_VERIFY(recoveryCopyHolds(data, "base\nmine"));
     QTRY_VERIFY2(!bar->isVisible(), qPrintable(bar->message()));
+    takeScreenshot(QStringLiteral("conflict-kept-once-the-disk-has-room"));
     QCOMPARE(editor->document()->recoveryCopy(), Document::RecoveryCopy::kept);
     QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(QUrl::fromLocalFile(path))),
              QList<QByteArray>{"base\nmine"});
