@@ -53,6 +53,10 @@ struct ConflictInEditor {
     // screen looks again as it shows and while it shows, so that what it
     // says of a file for a text follows the disks (room that came back).
     std::function<void(ConflictInEditor &)> lookAtKeptTextsPlaces;
+    // Sets the two sides' failures above as the document knows them now
+    // (on the GUI thread): a side that no version could hold is kept once
+    // the app's data folder takes files again, which the screen then says.
+    std::function<void(ConflictInEditor &)> lookAtSidesKept;
 };
 
 // Makes the conflict screen for the file, in the sheet presented over the

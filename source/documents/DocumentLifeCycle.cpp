@@ -506,6 +506,14 @@ void DocumentLifeCycle::resolveVersionsConflict()
                 conflict.textExcerpt = FileVersions::excerptOfText(
                     document->reading().holdsBytes() ? TextDecoding::showingBytesOfTheFile(text) : text);
                 conflict.found = QDateTime::currentDateTime();
+                conflict.lookAtSidesKept = [document = QPointer<TextDocument>(document)](ConflictInEditor &shown) {
+                    if (!document)
+                        return;
+                    shown.otherSideNotKept = document->otherSideNotKept();
+                    // A text no version lists stays a side of its own.
+                    if (shown.textNotKept)
+                        shown.textNotKept = document->textNotKept();
+                };
             }
             PresentationSheet *sheet = factory(document->fileURL(), self->delegate_, self->screen_, conflict);
             self->resolveConflictManager_ = sheet;

@@ -145,6 +145,8 @@ QString OpenedFileNotice::encodingTitle(const TextReading &reading)
     }
     if (reading.holdsBadUnits())
         return isUTF32(reading.encoding) ? tr("Not all UTF-32!") : tr("Not all UTF-16!");
+    if (reading.strayBytes > 0 && reading.isMostlyNotUTF8())
+        return tr("Not UTF-8!");
     if (reading.strayBytes > 0)
         return tr("Not all UTF-8!");
     if (reading.encoding == TextEncoding::utf8)
@@ -243,7 +245,17 @@ QString OpenedFileNotice::encodingSentence(const TextReading &reading, const QSt
     if (reading.holdsBadUnits())
         return badUnitsSentence(reading, fileName);
     if (reading.strayBytes > 0) {
-        const QString strayBytes = reading.strayBytes == 1
+        // A text in another encoding (Shift-JIS, GB18030) some of whose
+        // bytes happen to make UTF-8: none of it reads as written.
+        const QString strayBytes = reading.isMostlyNotUTF8()
+            ? tr("“%1” is not UTF-8, nor in an encoding the app reads (such as Shift-JIS or GB18030): of its %2 bytes "
+                 "beyond ASCII, %3 are not UTF-8, each shown as a box, and the others show as the characters they "
+                 "would be in UTF-8, not as the text they hold. Saving writes UTF-8 and puts every such byte back as "
+                 "it was: what you do not change keeps its bytes.")
+                  .arg(fileName)
+                  .arg(reading.strayBytes + reading.multiByteCharacterBytes)
+                  .arg(reading.strayBytes)
+            : reading.strayBytes == 1
             ? tr("“%1” is UTF-8 but for one byte that is not, shown as a box. Saving writes UTF-8 and puts that byte "
                  "back as it was: what you do not change keeps its bytes.")
                   .arg(fileName)

@@ -24,9 +24,13 @@ namespace RecoveredDocument {
 // end of the run cut off (a later launch removes its temporary file).
 std::variant<QString, Error> write(const QByteArray &text, const QString &documentPath, const QString &documentsFolder);
 
-// A file in one of the folders (not in their subfolders) whose bytes are
-// those of the text at the path: a document holds that text already. None
-// when no file does, or the text cannot be read.
-std::optional<QString> documentHolding(const QString &textPath, const QStringList &folders);
+// A recovered document that write made of a text of the document at
+// documentPath (empty when it is not known), in one of the folders (not in
+// their subfolders), whose bytes are those of the text at the path: the
+// text was opened as a document before. Other files never count, whatever
+// they hold (a copy the writer made, a temporary file). None when no such
+// document holds the text, or the text cannot be read.
+std::optional<QString> documentHolding(const QString &textPath, const QString &documentPath,
+                                       const QStringList &folders);
 
 } // namespace RecoveredDocument

@@ -89,13 +89,16 @@ OptionalError AppDataProblems::reported(Kind kind, OptionalError error)
     if (mended)
         QMetaObject::invokeMethod(
             &problems, [&problems] { emit problems.problemsMended(); }, Qt::QueuedConnection);
+    if (wasFailing)
+        QMetaObject::invokeMethod(
+            &problems, [&problems, kind] { emit problems.writtenAgain(kind); }, Qt::QueuedConnection);
     // A write went through: what failed may go through now as well.
     if (othersFailing)
-        problems.mendOthers();
+        problems.writeFailingAgain();
     return error;
 }
 
-void AppDataProblems::mendOthers()
+void AppDataProblems::writeFailingAgain()
 {
     // The app is ending (the settings' last write comes as their store goes,
     // after the application): its thread pool is gone or going, and nothing

@@ -27,6 +27,7 @@ class AppDataProblems : public QObject {
 public:
     // The kinds of files, each mended by a write of its own kind.
     enum class Kind { recoveryCopies, versions, settings, writeJournal };
+    Q_ENUM(Kind)
 
     static AppDataProblems &shared();
 
@@ -51,6 +52,13 @@ public:
     // How files of the kind are written again (off the GUI thread) once a
     // write of another kind succeeded; its outcome counts as the kind's.
     void setMend(Kind kind, std::function<OptionalError()> mend);
+    // Has every kind that fails written again now (off the GUI thread),
+    // unless that runs already: room may have come back on the disk while
+    // nothing wrote.
+    void writeFailingAgain();
+    // While a window tells of failures, it has them written again this
+    // often, until none is left.
+    static constexpr int writeAgainMilliseconds = 2000;
 
 signals:
     // The first failure since every kind was last well, on the GUI thread.
@@ -60,11 +68,12 @@ signals:
     void problemsChanged();
     // Every kind that failed was written since, on the GUI thread.
     void problemsMended();
+    // A kind that failed was written since, on the GUI thread: what could
+    // not be kept for want of it may be kept now.
+    void writtenAgain(AppDataProblems::Kind kind);
 
 private:
     AppDataProblems() = default;
-    // Has the failing kinds written again, unless that runs already.
-    void mendOthers();
 
     QMutex mutex_;
     std::optional<Error> first_;

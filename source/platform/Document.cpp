@@ -228,6 +228,19 @@ Document::Document(const QUrl &fileURL, QObject *parent) : QObject(parent), file
     recoveryTimer_.setSingleShot(true);
     recoveryTimer_.setInterval(recoveryCopyMilliseconds);
     connect(&recoveryTimer_, &QTimer::timeout, this, &Document::writeRecoveryCopy);
+    // What could not be kept while the app's data folder refused files (a
+    // full disk) is kept once it takes them again, typing or not.
+    connect(&AppDataProblems::shared(), &AppDataProblems::writtenAgain, this, &Document::keepWhatCouldNotBeKept);
+}
+
+void Document::keepWhatCouldNotBeKept(AppDataProblems::Kind kind)
+{
+    if (state_ & closed)
+        return;
+    if (kind == AppDataProblems::Kind::recoveryCopies && recoveryCopy() == RecoveryCopy::failed)
+        writeRecoveryCopy();
+    if (kind == AppDataProblems::Kind::versions && conflictWithText_ && (textNotKept_ || otherSideNotKept_))
+        keepConflictSides();
 }
 
 Document::~Document() = default;
@@ -600,11 +613,17 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             if (keepPrevious)
                 FileVersions::keepOriginalVersion(path, *keepPrevious, readDigest);
             FileSystem::DocumentWrite written;
+            // Journaled where the app keeps its journal: a run that ends
+            // before the rename leaves its temporary file to the next
+            // launch, which finishes the save or offers its text.
+            const bool journaled = FileVersions::keepsVersions();
             for (int attempt = 1;; ++attempt) {
                 if (replace) {
-                    written = FileSystem::writeDocument(path, bytes, compared);
+                    written = journaled ? WriteJournal::writeReplacing(path, bytes, compared)
+                                        : FileSystem::writeDocument(path, bytes, compared);
                 } else {
-                    written.error = FileSystem::writeAtomically(path, bytes, false);
+                    written.error = journaled ? WriteJournal::writeNew(path, bytes)
+                                              : FileSystem::writeAtomically(path, bytes, false);
                     written.identity = FileSystem::identityOf(path);
                 }
                 // A file that a new one cannot replace (its folder takes no

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AppDataProblems.h"
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
@@ -335,6 +336,9 @@ private:
     void changeState(StateFlag flag, bool on) { setState(on ? (state_ | flag) : (state_ & ~State(flag))); }
     void setConflictFromStore(bool unresolved);
     void keepConflictSides();
+    // The app's data folder took files of the kind again: the recovery copy
+    // or the sides of a conflict that could not be kept are kept now.
+    void keepWhatCouldNotBeKept(AppDataProblems::Kind kind);
     // The text as it is now, as the recovery copies keep it (a copy that
     // is not a save: it does not become the document's saved text).
     std::optional<QByteArray> textToKeep(Error *error);

@@ -159,7 +159,10 @@ std::error_code writeAll(int descriptor, const QByteArray &bytes,
 
 std::error_code syncToDisk(int descriptor, const std::optional<FileSystem::Testing::WriteFault> &fault)
 {
-    if (faultAt(fault, Step::sync))
+    // A process held there goes on once it may.
+    if (faultAt(fault, Step::sync) && fault->processSignal)
+        ::raise(fault->processSignal);
+    else if (faultAt(fault, Step::sync))
         return faultError(*fault);
     return ::fsync(descriptor) == 0 ? std::error_code() : lastSystemError();
 }
@@ -169,7 +172,9 @@ std::error_code syncToDisk(int descriptor, const std::optional<FileSystem::Testi
 std::error_code closeFile(int descriptor, const std::optional<FileSystem::Testing::WriteFault> &fault)
 {
     const bool closed = ::close(descriptor) == 0;
-    if (faultAt(fault, Step::close))
+    if (faultAt(fault, Step::close) && fault->processSignal)
+        ::raise(fault->processSignal);
+    else if (faultAt(fault, Step::close))
         return faultError(*fault);
     return closed ? std::error_code() : lastSystemError();
 }
@@ -583,8 +588,55 @@ FileSystem::DocumentWrite onlyInPlace(const QString &path, const char *why)
     return result;
 }
 
+// Gives the temporary file, written whole and closed, the file's name (that
+// of the file a link at the path names, target): for a document's file
+// that it replaces, in this app's turn and once the file was compared with
+// the state expected, just before the rename. A failure removes the
+// temporary file, unless it is to be kept (its text is not had elsewhere).
+// `written` is the temporary file's state.
+FileSystem::DocumentWrite takeName(const QByteArray &temporary, const QString &path, const QString &target,
+                                   bool replace, bool replacing, Writing writing,
+                                   const std::optional<FileSystem::FileIdentity> &expected,
+                                   const FileSystem::FileIdentity &written, bool keptOnFailure = false)
+{
+    const auto removeTemporary = [&] {
+        if (!keptOnFailure)
+            ::unlink(temporary.constData());
+    };
+    const QByteArray targetName = QFile::encodeName(target);
+    int turn = -1;
+    if (replacing && writing == Writing::document) {
+        turn = openForTurn(targetName);
+        if (expected) {
+            const std::optional<FileSystem::FileIdentity> now = FileSystem::identityOf(target);
+            if (now != expected) {
+                if (turn >= 0)
+                    ::close(turn);
+                removeTemporary();
+                return changedFile(path, now);
+            }
+        }
+    }
+    // Only a whole file on the disk takes the name.
+    const std::error_code error =
+        replace ? renameReplacing(temporary, targetName) : renameNoReplace(QFile::decodeName(temporary), path);
+    if (turn >= 0)
+        ::close(turn);
+    FileSystem::DocumentWrite result;
+    if (error) {
+        removeTemporary();
+        result.error = writeError(error, path);
+        return result;
+    }
+    // The rename reaches the disk too.
+    FileSystem::syncFolder(QFileInfo(target).absolutePath());
+    result.identity = written;
+    return result;
+}
+
 FileSystem::DocumentWrite writeNewFile(const QString &path, const QByteArray &bytes, bool replace, mode_t newFileMode,
-                                       Writing writing, const std::optional<FileSystem::FileIdentity> &expected)
+                                       Writing writing, const std::optional<FileSystem::FileIdentity> &expected,
+                                       const FileSystem::TemporaryMade &temporaryMade = {})
 {
     FileSystem::DocumentWrite result;
     const auto failure = [&](std::error_code error) {
@@ -633,6 +685,8 @@ FileSystem::DocumentWrite writeNewFile(const QString &path, const QByteArray &by
         }
         return failure(error);
     }
+    if (temporaryMade)
+        temporaryMade(QFile::decodeName(temporary));
     // The new file is the old one's to everyone who shares it: same owner,
     // group and permissions.
     if (replacing && !giveOwnerOf(descriptor, existing) && document) {
@@ -657,34 +711,11 @@ FileSystem::DocumentWrite writeNewFile(const QString &path, const QByteArray &by
     const std::error_code closing = closeFile(descriptor, fault);
     if (!error)
         error = closing;
-    // Just before the rename, in this app's turn: the file is still the one
-    // expected.
-    int turn = -1;
-    if (!error && replacing && document) {
-        turn = openForTurn(targetName);
-        if (expected) {
-            const std::optional<FileSystem::FileIdentity> now = FileSystem::identityOf(target);
-            if (now != expected) {
-                if (turn >= 0)
-                    ::close(turn);
-                ::unlink(temporary.constData());
-                return changedFile(path, now);
-            }
-        }
-    }
-    // Only a whole file on the disk takes the name.
-    if (!error)
-        error = replace ? renameReplacing(temporary, targetName) : renameNoReplace(QFile::decodeName(temporary), path);
-    if (turn >= 0)
-        ::close(turn);
     if (error) {
         ::unlink(temporary.constData());
         return failure(error);
     }
-    // The rename reaches the disk too.
-    FileSystem::syncFolder(QFileInfo(target).absolutePath());
-    result.identity = identityFrom(written);
-    return result;
+    return takeName(temporary, path, target, replace, replacing, writing, expected, identityFrom(written));
 }
 
 } // namespace
@@ -709,9 +740,44 @@ OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool
     return writeNewFile(path, bytes, replace, 0666 & ~creationMask(), Writing::other, std::nullopt).error;
 }
 
-DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const std::optional<FileIdentity> &expected)
+DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const std::optional<FileIdentity> &expected,
+                            const TemporaryMade &temporaryMade)
 {
-    return writeNewFile(path, bytes, true, 0666 & ~creationMask(), Writing::document, expected);
+    return writeNewFile(path, bytes, true, 0666 & ~creationMask(), Writing::document, expected, temporaryMade);
+}
+
+OptionalError writeNewDocument(const QString &path, const QByteArray &bytes, const TemporaryMade &temporaryMade)
+{
+    return writeNewFile(path, bytes, false, 0666 & ~creationMask(), Writing::other, std::nullopt, temporaryMade).error;
+}
+
+DocumentWrite finishWrite(const QString &temporaryPath, const QString &path,
+                          const std::optional<FileIdentity> &expected)
+{
+    const QByteArray temporary = QFile::encodeName(temporaryPath);
+    DocumentWrite result;
+    // Whole on the disk before it takes the name, as the write would have
+    // had it.
+    const int descriptor = ::open(temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat written {};
+    std::error_code error;
+    if (descriptor < 0)
+        error = lastSystemError();
+    else if (::fstat(descriptor, &written) != 0 || ::fsync(descriptor) != 0)
+        error = lastSystemError();
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (error) {
+        result.error = writeError(error, path);
+        return result;
+    }
+    const bool replace = expected.has_value();
+    const QString target = replace ? linkTarget(path) : path;
+    struct stat existing {};
+    const bool found = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    if (found != replace || (replace && identityFrom(existing) != *expected))
+        return changedFile(path, found ? std::optional(identityFrom(existing)) : std::nullopt);
+    return takeName(temporary, path, target, replace, found, Writing::document, expected, identityFrom(written), true);
 }
 
 OptionalError writeCopyOfDocument(const QString &documentPath, const QString &path, const QByteArray &bytes)

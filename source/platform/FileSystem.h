@@ -144,6 +144,11 @@ struct DocumentWrite {
     std::optional<FileIdentity> identity;
 };
 
+// Told the path of the temporary file a write makes beside the file
+// (".NAME.XXXXXX"), before its first byte: a process that ends before the
+// rename leaves it there.
+using TemporaryMade = std::function<void(const QString &temporaryPath)>;
+
 // Replaces a document's file as writeAtomically(path, bytes, true) does,
 // but never behind another writer's back: when an expected state is given,
 // the file is compared with it before anything is written and again just
@@ -152,7 +157,19 @@ struct DocumentWrite {
 // an expected state a missing file is created. The new file keeps the
 // owner, group and permissions of the old one, or nothing is written
 // (needsWritingInPlace).
-DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const std::optional<FileIdentity> &expected);
+DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const std::optional<FileIdentity> &expected,
+                            const TemporaryMade &temporaryMade = {});
+// writeAtomically(path, bytes, false) for a new document's file, telling
+// its temporary file as writeDocument does.
+OptionalError writeNewDocument(const QString &path, const QByteArray &bytes, const TemporaryMade &temporaryMade = {});
+// Finishes a write of the two above whose process ended after its
+// temporary file was whole and before the rename: the temporary file,
+// brought to the disk, takes the file's name as that write would have given
+// it, in this app's turn, once the file was found in the expected state (a
+// missing file where none is expected). Otherwise nothing changes
+// (changedMeanwhile), and on any failure the temporary file stays.
+DocumentWrite finishWrite(const QString &temporaryPath, const QString &path,
+                          const std::optional<FileIdentity> &expected);
 
 // Waits a moment while another run of this app writes the file (in its
 // turn, as the writes below take it); false when it still does.
@@ -222,7 +239,8 @@ struct WriteFault {
     qint64 bytesBeforeFailing = 0;
     // Instead of failing, the process gets this signal there (for a test's
     // child process): SIGKILL ends it as a kill in the middle of the write
-    // would, SIGSTOP holds it there.
+    // would (at the close, once the file is whole and before it takes its
+    // name), SIGSTOP holds it there.
     int processSignal = 0;
 };
 // None: every write goes through again.

@@ -677,7 +677,11 @@ OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url,
     if (const Error *error = std::get_if<Error>(&bytes))
         return *error;
     const QString path = cleanItemPath(url);
-    FileSystem::DocumentWrite written = FileSystem::writeDocument(path, std::get<QByteArray>(bytes), expected);
+    // Journaled as a save is: a run that ends before the rename leaves its
+    // temporary file to the next launch.
+    FileSystem::DocumentWrite written = keepsVersions()
+        ? WriteJournal::writeReplacing(path, std::get<QByteArray>(bytes), expected)
+        : FileSystem::writeDocument(path, std::get<QByteArray>(bytes), expected);
     // Written in place only over contents the store holds.
     if (written.needsWritingInPlace && keepsVersions()
         && !keepOriginalVersion(path, FileVersion::Origin::changedOutside))

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -678,6 +680,97 @@ void finishMarks(const std::function<bool(const WriteJournal::Mark &)> &wanted, 
         keepOutcome(finish(left, opened));
 }
 
+// Whether a text that begins with the bytes is where the writer finds it:
+// in the document's file, or in a recovery copy of it from a run that ended.
+bool textBeginningKept(const QString &documentPath, const QByteArray &beginning)
+{
+    QStringList places{documentPath};
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
+        if (copy.fromEarlierRun && QDir::cleanPath(copy.documentPath) == QDir::cleanPath(documentPath))
+            places << copy.contentsPath;
+    for (const QString &place : std::as_const(places)) {
+        std::variant<QByteArray, Error> contents = FileSystem::readFile(place);
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&contents); bytes && bytes->startsWith(beginning))
+            return true;
+    }
+    return false;
+}
+
+// A save that writes a new file to take the document's name, whose run
+// ended before the rename: the document was never changed. Its temporary
+// file, when whole (the text the mark names), takes the document's name as
+// the save would have given it, while the document is as the save found it;
+// otherwise that text is offered as a recovery copy of the document (the
+// writer finds it at this launch). A temporary file cut short holds the
+// beginning of that text, which the copy of the typing kept before the
+// save usually holds whole; where neither it nor the file does, what was
+// written is offered all the same. Once dealt with, the temporary file and
+// the mark go; a text that cannot be kept anywhere yet leaves both for the
+// next launch.
+std::optional<InterruptedWrites::Finished> finishReplacement(WriteJournal::LeftReplacement &left)
+{
+    const WriteJournal::Replacement &save = left.replacement();
+    InterruptedWrites::Finished finished;
+    finished.documentPath = save.documentPath;
+    finished.date = save.date;
+    finished.foundHalfWritten = false;
+    const QByteArray temporaryName = QFile::encodeName(save.temporaryPath);
+    struct stat status {};
+    if (::lstat(temporaryName.constData(), &status) != 0) {
+        // Gone: renamed by the save (ended before its mark went), or its
+        // folder is. A folder out of reach keeps the mark a while.
+        if (errno == ENOENT || save.date.daysTo(QDateTime::currentDateTime()) > FileVersions::maximumVersionAgeDays) {
+            const std::optional<FileNow> now = readNow(save.documentPath);
+            if (now && FileSystem::digestOf(now->bytes) == save.digest)
+                FileVersions::keepSavedVersion(save.documentPath, now->bytes, now->identity);
+            left.clear();
+        }
+        return std::nullopt;
+    }
+    // Another's file of that name is not the save's.
+    if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        left.clear();
+        return std::nullopt;
+    }
+    std::variant<QByteArray, Error> contents = FileSystem::readFile(save.temporaryPath);
+    const QByteArray *text = std::get_if<QByteArray>(&contents);
+    if (!text)
+        return std::nullopt;
+    if (text->size() != save.size || FileSystem::digestOf(*text) != save.digest) {
+        if (!textBeginningKept(save.documentPath, *text)
+            && RecoveryStore::keepEarlierText(save.documentPath, *text, save.date))
+            return std::nullopt;
+        ::unlink(temporaryName.constData());
+        left.clear();
+        return std::nullopt;
+    }
+    const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(save.documentPath);
+    if (current == save.replaced) {
+        const FileSystem::DocumentWrite written =
+            FileSystem::finishWrite(save.temporaryPath, save.documentPath, save.replaced);
+        if (!written.error && written.identity) {
+            FileVersions::keepSavedVersion(save.documentPath, *text, *written.identity);
+            left.clear();
+            finished.file = *written.identity;
+            finished.state = written.identity;
+            finished.outcome = InterruptedWrites::Finished::Outcome::completed;
+            return finished;
+        }
+    }
+    // Changed since (another program), gone, or it cannot take the name.
+    if (RecoveryStore::keepEarlierText(save.documentPath, *text, save.date))
+        return std::nullopt;
+    ::unlink(temporaryName.constData());
+    left.clear();
+    return std::nullopt;
+}
+
+void finishReplacements(const std::function<bool(const WriteJournal::Replacement &)> &wanted)
+{
+    for (WriteJournal::LeftReplacement &left : WriteJournal::leftReplacements(wanted))
+        keepOutcome(finishReplacement(left));
+}
+
 // A mark that cannot be read, whose name tells the file its write was
 // changing: that file, found under a name the version store knows it by
 // (or renamed beside it), is held as half written (HalfWrittenFiles) under
@@ -778,6 +871,7 @@ void finishAll()
     QMutexLocker lock(&turnMutex());
     WriteJournal::removeLeftovers();
     finishMarks({});
+    finishReplacements({});
     keepTextsOfUnreadableMarks();
     learnFilesOfUnknownWrites();
     findWithdrawnTexts();
@@ -815,6 +909,8 @@ std::optional<Finished> finishFor(const QString &path)
     };
     QMutexLocker lock(&turnMutex());
     finishMarks([&](const WriteJournal::Mark &mark) { return sameFile(mark.documentPath, mark.file); }, cleanPath);
+    finishReplacements(
+        [&](const WriteJournal::Replacement &save) { return QDir::cleanPath(save.documentPath) == cleanPath; });
     // A mark that cannot be read may have been this file's: its text goes
     // to the recovery copies first, where the note on the file finds it.
     keepTextsOfUnreadableMarks();

@@ -437,10 +437,23 @@ OptionalError holdRunMarkerLocked(const QString &folder)
         return std::nullopt;
     const QString name = runName() + QLatin1String(runSuffix);
     const QByteArray hidden = QFile::encodeName(QDir(folder).filePath(QLatin1Char('.') + name));
-    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
-    const int descriptor = ::open(hidden.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    std::optional<FileSystem::FolderHold> making;
+    int descriptor = -1;
+    int systemError = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        making.emplace(folder, FileSystem::FolderHold::Kind::whileMaking);
+        descriptor = ::open(hidden.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        systemError = errno;
+        // Another run that quit may have removed the folder, empty, since
+        // it was made: it is made again (with the marker in, it stays).
+        if (descriptor >= 0 || systemError != ENOENT || attempt > 0)
+            break;
+        making.reset();
+        if (prepareStoreFolder(folder))
+            break;
+    }
     if (descriptor < 0)
-        return storeError(folder, errno);
+        return storeError(folder, systemError);
     // A file system without locks holds none: the marker tells all the same
     // that the run did not quit, should it end.
     ::flock(descriptor, LOCK_EX | LOCK_NB);
@@ -756,18 +769,21 @@ OptionalError keepInFolderLocked(const QString &folder, const QString &documentP
     return copyError(error, folder);
 }
 
-// Writes the bytes as a copy of an earlier run of no known document, made
-// at the date, in the folder.
-OptionalError keepInterruptedSaveInFolderLocked(const QString &folder, const QByteArray &bytes, const QDateTime &date)
+// Writes the bytes as a copy of an earlier run of the document (none for
+// the text of a save of an unknown document), made at the date, in the
+// folder.
+OptionalError keepEarlierRunCopyInFolderLocked(const QString &folder, const QString &documentPath,
+                                               const QByteArray &bytes, const QDateTime &date)
 {
     if (OptionalError error = prepareStoreFolder(folder))
         return error;
     const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
-    const QString stem = earlierRunStem(folder, QString(), date);
+    const QString stem = earlierRunStem(folder, documentPath, date);
+    const RecoveryStore::Kind kind =
+        documentPath.isEmpty() ? RecoveryStore::Kind::interruptedSave : RecoveryStore::Kind::unsavable;
     // The record first: a copy is listed only once its text is there too.
-    OptionalError error =
-        FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
-                                   recordOf(QString(), date.toMSecsSinceEpoch(), RecoveryStore::Kind::interruptedSave));
+    OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
+                                                     recordOf(documentPath, date.toMSecsSinceEpoch(), kind));
     if (!error)
         error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
     // Nothing of a copy that could not be kept stays: the next try makes a
@@ -1104,7 +1120,21 @@ OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date
         if (copy.kind == Kind::interruptedSave && fileContentsAre(copy.contentsPath, bytes))
             return std::nullopt;
     return keepInFirstFolderLocked(
-        [&](const QString &folder) { return keepInterruptedSaveInFolderLocked(folder, bytes, date); });
+        [&](const QString &folder) { return keepEarlierRunCopyInFolderLocked(folder, QString(), bytes, date); });
+}
+
+OptionalError keepEarlierText(const QString &documentPath, const QByteArray &bytes, const QDateTime &date)
+{
+    if (OptionalError error = unavailable())
+        return error;
+    QMutexLocker lock(&storeMutex());
+    // Offered already: a copy of the document holds it.
+    for (const RecoveredText &copy : listLocked(existingFolders()))
+        if (copy.fromEarlierRun && QDir::cleanPath(copy.documentPath) == QDir::cleanPath(documentPath)
+            && fileContentsAre(copy.contentsPath, bytes))
+            return std::nullopt;
+    return keepInFirstFolderLocked(
+        [&](const QString &folder) { return keepEarlierRunCopyInFolderLocked(folder, documentPath, bytes, date); });
 }
 
 std::optional<QByteArray> textWithDigest(const QByteArray &digest)
@@ -1207,13 +1237,21 @@ void endSession()
     sessionRunning.store(false);
     // Gone before they are let go: no launch takes them for a run that ended.
     Run &run = currentRun();
-    const QString store = storeFolder().value_or(QString());
-    for (const QString &folder : run.markers.keys()) {
+    QStringList used = run.markers.keys();
+    for (const QString &folder : std::as_const(used))
         releaseMarkerLocked(folder);
-        // A place outside the data folder that holds nothing more.
-        if (folder != store)
+    // The places outside the data folder that this run made or used, also
+    // one that took no copy (found while the disk was full).
+    used += run.placesInUse.values();
+    if (run.fallbackInUse)
+        used << *run.fallbackInUse;
+    // A folder of the store that holds nothing more goes, the data folder's
+    // too: a quit leaves no empty folders behind.
+    for (const QString &folder : std::as_const(used))
+        if (!folder.isEmpty())
             removeEmptyPlaceLocked(folder);
-    }
+    if (const std::optional<QString> store = storeFolder())
+        ::rmdir(QFile::encodeName(*store).constData());
 }
 
 void checkWhereCopiesGo()

@@ -146,6 +146,11 @@ OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind ki
 // document holds the same text); nothing when the copy of such a save
 // holds that text already.
 OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date);
+// Keeps the text of the document, made at the date, as a copy of an
+// earlier run (offered at this launch): a text of that run that is kept
+// nowhere else (a save it did not finish). Nothing when a copy of the
+// document from an earlier run holds that text already.
+OptionalError keepEarlierText(const QString &documentPath, const QByteArray &bytes, const QDateTime &date);
 // The text of a copy kept whose SHA-1 is the digest; none when no copy
 // holds it.
 std::optional<QByteArray> textWithDigest(const QByteArray &digest);

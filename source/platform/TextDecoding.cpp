@@ -219,8 +219,9 @@ struct StrayBytesReading {
     qsizetype strayBytes = 0;
     HeldCharacters held;
     // Characters of two to four bytes: what tells UTF-8 from another
-    // encoding.
+    // encoding; and their bytes.
     qsizetype longCharacters = 0;
+    qsizetype longCharacterBytes = 0;
 };
 
 // A character that looks like one standing for a byte, as the characters
@@ -310,8 +311,10 @@ StrayBytesReading decodeKeepingStrayBytes(QByteArrayView bytes)
         } else {
             appendCharacter(reading.text, character);
         }
-        if (length > 1)
+        if (length > 1) {
             ++reading.longCharacters;
+            reading.longCharacterBytes += length;
+        }
         at += length;
     }
     return reading;
@@ -591,7 +594,7 @@ struct ByteOrderMark {
 // A UTF-8 text holding its stray bytes.
 DecodedText strayBytesText(StrayBytesReading &&reading, bool byteOrderMark)
 {
-    TextReading kept{TextEncoding::utf8, byteOrderMark, reading.strayBytes};
+    TextReading kept{TextEncoding::utf8, byteOrderMark, reading.strayBytes, reading.longCharacterBytes};
     reading.held.addTo(kept);
     return DecodedText{std::move(reading.text), kept};
 }

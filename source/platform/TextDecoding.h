@@ -36,6 +36,11 @@ struct TextReading {
     // otherwise UTF-8 file): each is a character of its own in the text,
     // which encodeUTF8 writes back as that same byte.
     qsizetype strayBytes = 0;
+    // Of such a file, the bytes of its characters of two to four bytes:
+    // where the stray bytes are more, the file is mostly not UTF-8 (a text
+    // in another encoding, some of whose bytes happen to make UTF-8).
+    qsizetype multiByteCharacterBytes = 0;
+    bool isMostlyNotUTF8() const { return strayBytes > multiByteCharacterBytes; }
 
     // The file's line end, which a save writes at every line end of the
     // text to edit (each LF there): a carriage return (CR) alone for a file

@@ -24,6 +24,9 @@ namespace {
 
 constexpr char markSuffix[] = ".mark";
 constexpr char textSuffix[] = ".text";
+// The mark of a save that writes a new file to take the document's name;
+// versions that do not know it pass it over.
+constexpr char replacementSuffix[] = ".replacing";
 // Beside a mark this run cannot read but must leave (a newer version's):
 // its text was offered once already.
 constexpr char offeredSuffix[] = ".offered";
@@ -174,6 +177,10 @@ struct MarkAccess {
     {
         return LeftMark(descriptor, std::move(markPath), std::move(textPath), std::move(mark), reading);
     }
+    static LeftReplacement held(int descriptor, QString markPath, Replacement replacement)
+    {
+        return LeftReplacement(descriptor, std::move(markPath), std::move(replacement));
+    }
 };
 
 // MARK: Marks held
@@ -242,6 +249,31 @@ void LeftMark::setTextOffered()
 
 namespace {
 
+// A mark of the journal, opened (its descriptor is the caller's to keep or
+// close) and read: its record, none when it cannot be read.
+struct OpenedMark {
+    QString path;
+    int descriptor = -1;
+    std::optional<QByteArray> record;
+};
+
+// The journal's marks of the kind the suffix names, opened. A mark is made
+// under a hidden name and appears whole.
+std::vector<OpenedMark> openMarks(const QDir &journal, const char *suffix)
+{
+    std::vector<OpenedMark> marks;
+    for (const QString &name : journal.entryList({QLatin1Char('*') + QLatin1String(suffix)}, QDir::Files)) {
+        const QString path = journal.filePath(name);
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        std::variant<QByteArray, Error> record = FileSystem::readFile(path, 64 * 1024);
+        const QByteArray *bytes = std::get_if<QByteArray>(&record);
+        marks.push_back({path, descriptor, bytes ? std::optional<QByteArray>(*bytes) : std::nullopt});
+    }
+    return marks;
+}
+
 // The marks of the journal that ended without being cleared, of the kind
 // the reading wants, held; oldest first.
 std::vector<LeftMark> heldMarks(bool readable, const std::function<bool(const Mark &)> &wanted)
@@ -251,14 +283,11 @@ std::vector<LeftMark> heldMarks(bool readable, const std::function<bool(const Ma
     if (!folder)
         return marks;
     const QDir journal(*folder);
-    // A mark is made under a hidden name and appears whole.
-    for (const QString &name : journal.entryList({QLatin1Char('*') + QLatin1String(markSuffix)}, QDir::Files)) {
-        const QString markPath = journal.filePath(name);
-        const int descriptor = ::open(QFile::encodeName(markPath).constData(), O_RDONLY | O_CLOEXEC);
-        if (descriptor < 0)
-            continue;
-        std::variant<QByteArray, Error> record = FileSystem::readFile(markPath, 64 * 1024);
-        const QByteArray *bytes = std::get_if<QByteArray>(&record);
+    for (const OpenedMark &opened : openMarks(journal, markSuffix)) {
+        const QString &markPath = opened.path;
+        const QString name = QFileInfo(markPath).fileName();
+        const int descriptor = opened.descriptor;
+        const QByteArray *bytes = opened.record ? &*opened.record : nullptr;
         std::optional<Mark> mark = bytes && !isOfLaterVersion(*bytes) ? markFrom(*bytes) : std::nullopt;
         const QString textPath = journal.filePath(name.chopped(int(qstrlen(markSuffix))) + QLatin1String(textSuffix));
         LeftMark::Reading reading = LeftMark::Reading::whole;
@@ -478,6 +507,195 @@ FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &by
         begun->clear();
     }
     return written;
+}
+
+// MARK: Saves that replace the file
+
+namespace {
+
+QByteArray recordOf(const Replacement &replacement)
+{
+    QJsonObject record{{QStringLiteral("format"), markFormat},
+                       {QStringLiteral("path"), replacement.documentPath},
+                       {QStringLiteral("temporary"), replacement.temporaryPath},
+                       {QStringLiteral("sha1"), QString::fromLatin1(replacement.digest.toHex())},
+                       {QStringLiteral("size"), text(std::uint64_t(replacement.size))},
+                       {QStringLiteral("date"), double(replacement.date.toMSecsSinceEpoch())}};
+    if (const std::optional<FileSystem::FileIdentity> &file = replacement.replaced) {
+        record.insert(QStringLiteral("device"), text(file->device));
+        record.insert(QStringLiteral("inode"), text(file->inode));
+        record.insert(QStringLiteral("modified"), QString::number(file->modificationNanoseconds));
+        record.insert(QStringLiteral("replacedSize"), QString::number(file->size));
+    }
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+std::optional<Replacement> replacementFrom(const QByteArray &record)
+{
+    if (isOfLaterVersion(record))
+        return std::nullopt;
+    const QJsonObject object = QJsonDocument::fromJson(record).object();
+    Replacement replacement;
+    replacement.documentPath = object.value(QStringLiteral("path")).toString();
+    replacement.temporaryPath = object.value(QStringLiteral("temporary")).toString();
+    replacement.digest = QByteArray::fromHex(object.value(QStringLiteral("sha1")).toString().toLatin1());
+    bool sized = false;
+    replacement.size = object.value(QStringLiteral("size")).toString().toLongLong(&sized);
+    replacement.date = QDateTime::fromMSecsSinceEpoch(qint64(object.value(QStringLiteral("date")).toDouble()));
+    if (object.contains(QStringLiteral("inode"))) {
+        FileSystem::FileIdentity file;
+        file.device = object.value(QStringLiteral("device")).toString().toULongLong();
+        file.inode = object.value(QStringLiteral("inode")).toString().toULongLong();
+        file.modificationNanoseconds = object.value(QStringLiteral("modified")).toString().toLongLong();
+        file.size = object.value(QStringLiteral("replacedSize")).toString().toLongLong();
+        replacement.replaced = file;
+    }
+    // Only a file named as a save names its temporary file (beside the
+    // document, or beside the file it links to) is ever the save's.
+    static const QRegularExpression temporaryName(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
+    if (replacement.documentPath.isEmpty() || !sized || replacement.digest.size() != 20
+        || !QFileInfo(replacement.temporaryPath).isAbsolute()
+        || !temporaryName.match(QFileInfo(replacement.temporaryPath).fileName()).hasMatch())
+        return std::nullopt;
+    return replacement;
+}
+
+// The mark of a save about to write its temporary file, held until the
+// write ends; none when it cannot be made.
+std::optional<LeftReplacement> beginReplacement(const QString &documentPath, const QString &temporaryPath,
+                                                const QByteArray &bytes)
+{
+    const std::optional<QString> folder = journalFolder();
+    if (!folder || prepareFolder(*folder))
+        return std::nullopt;
+    Replacement replacement;
+    replacement.documentPath = QDir::cleanPath(documentPath);
+    replacement.temporaryPath = QDir::cleanPath(temporaryPath);
+    replacement.replaced = FileSystem::identityOf(documentPath);
+    replacement.digest = FileSystem::digestOf(bytes);
+    replacement.size = bytes.size();
+    replacement.date = QDateTime::currentDateTime();
+    const QString name = QUuid::createUuid().toString(QUuid::Id128) + QLatin1String(replacementSuffix);
+    const QByteArray hidden = QFile::encodeName(*folder + QStringLiteral("/.") + name);
+    const QByteArray markPath = QFile::encodeName(*folder + QLatin1Char('/') + name);
+    std::optional<FileSystem::FolderHold> making(std::in_place, *folder, FileSystem::FolderHold::Kind::whileMaking);
+    // A disk too full for the mark is left no empty folder for it either.
+    const auto unmade = [&] {
+        making.reset();
+        QDir().rmdir(*folder);
+        return std::nullopt;
+    };
+    // Held before it has its name: no one takes the mark of a save under
+    // way for one that ended.
+    const int descriptor = ::open(hidden.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        return unmade();
+    ::flock(descriptor, LOCK_EX);
+    if (!writeWhole(descriptor, recordOf(replacement)) || ::fsync(descriptor) != 0
+        || ::rename(hidden.constData(), markPath.constData()) != 0) {
+        ::close(descriptor);
+        ::unlink(hidden.constData());
+        return unmade();
+    }
+    FileSystem::syncFolder(*folder);
+    return MarkAccess::held(descriptor, QFile::decodeName(markPath), std::move(replacement));
+}
+
+} // namespace
+
+LeftReplacement::LeftReplacement(int descriptor, QString markPath, Replacement replacement)
+    : descriptor_(descriptor),
+      markPath_(std::move(markPath)),
+      replacement_(std::move(replacement))
+{
+}
+
+LeftReplacement::LeftReplacement(LeftReplacement &&other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      markPath_(std::move(other.markPath_)),
+      replacement_(std::move(other.replacement_))
+{
+}
+
+LeftReplacement &LeftReplacement::operator=(LeftReplacement &&other) noexcept
+{
+    if (this != &other) {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        markPath_ = std::move(other.markPath_);
+        replacement_ = std::move(other.replacement_);
+    }
+    return *this;
+}
+
+LeftReplacement::~LeftReplacement()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+void LeftReplacement::clear()
+{
+    if (descriptor_ < 0)
+        return;
+    QFile::remove(markPath_);
+    ::close(std::exchange(descriptor_, -1));
+}
+
+std::vector<LeftReplacement> leftReplacements(const std::function<bool(const Replacement &)> &wanted)
+{
+    std::vector<LeftReplacement> marks;
+    const std::optional<QString> folder = journalFolder();
+    if (!folder)
+        return marks;
+    for (const OpenedMark &opened : openMarks(QDir(*folder), replacementSuffix)) {
+        const QString &markPath = opened.path;
+        const int descriptor = opened.descriptor;
+        const QByteArray *bytes = opened.record ? &*opened.record : nullptr;
+        std::optional<Replacement> replacement = bytes ? replacementFrom(*bytes) : std::nullopt;
+        struct stat status {};
+        // A later version's is that version's; a save under way holds its
+        // mark, and one that ended meanwhile removed it.
+        const bool taken = replacement && (!wanted || wanted(*replacement))
+            && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &status) == 0 && status.st_nlink > 0;
+        if (!taken) {
+            ::close(descriptor);
+            // Damaged: it names no save to finish.
+            if (bytes && !replacement && !isOfLaterVersion(*bytes))
+                QFile::remove(markPath);
+            continue;
+        }
+        marks.push_back(MarkAccess::held(descriptor, markPath, std::move(*replacement)));
+    }
+    std::sort(marks.begin(), marks.end(), [](const LeftReplacement &a, const LeftReplacement &b) {
+        return a.replacement().date < b.replacement().date;
+    });
+    return marks;
+}
+
+FileSystem::DocumentWrite writeReplacing(const QString &path, const QByteArray &bytes,
+                                         const std::optional<FileSystem::FileIdentity> &expected)
+{
+    std::optional<LeftReplacement> begun;
+    FileSystem::DocumentWrite written =
+        FileSystem::writeDocument(path, bytes, expected, [&](const QString &temporaryPath) {
+            begun = beginReplacement(path, temporaryPath, bytes);
+        });
+    // Renamed, or removed by the write that failed.
+    if (begun)
+        begun->clear();
+    return written;
+}
+
+OptionalError writeNew(const QString &path, const QByteArray &bytes)
+{
+    std::optional<LeftReplacement> begun;
+    OptionalError error = FileSystem::writeNewDocument(
+        path, bytes, [&](const QString &temporaryPath) { begun = beginReplacement(path, temporaryPath, bytes); });
+    if (begun)
+        begun->clear();
+    return error;
 }
 
 } // namespace WriteJournal

@@ -123,6 +123,59 @@ private:
     Reading reading_ = Reading::whole;
 };
 
+// A save that writes a new file to take the document's name
+// (FileSystem::writeDocument, writeNewDocument) leaves that file, under its
+// hidden temporary name beside the document, when its run ends before the
+// rename. While such a save runs, the journal holds a mark of it, of a kind
+// of its own: the document, the state of the file its name leads to when
+// the temporary file was made (none for a new document), the temporary
+// file, and the SHA-1 and size of the new text. The mark goes once the
+// write ended; one found while no write holds it was left by a run that
+// ended in the middle of the save, and InterruptedWrites finishes that save
+// or offers its text, and removes the temporary file.
+struct Replacement {
+    QString documentPath;
+    QString temporaryPath;
+    std::optional<FileSystem::FileIdentity> replaced;
+    QByteArray digest;
+    qint64 size = 0;
+    QDateTime date;
+};
+
+// FileSystem::writeDocument, with the mark above while it runs. A mark that
+// cannot be made (no data folder, a full disk) does not stop the write.
+FileSystem::DocumentWrite writeReplacing(const QString &path, const QByteArray &bytes,
+                                         const std::optional<FileSystem::FileIdentity> &expected);
+// FileSystem::writeNewDocument, with the mark above while it runs.
+OptionalError writeNew(const QString &path, const QByteArray &bytes);
+
+// The mark of such a save, held by this object as LeftMark holds its mark.
+class LeftReplacement {
+public:
+    LeftReplacement(LeftReplacement &&other) noexcept;
+    LeftReplacement &operator=(LeftReplacement &&other) noexcept;
+    LeftReplacement(const LeftReplacement &) = delete;
+    LeftReplacement &operator=(const LeftReplacement &) = delete;
+    ~LeftReplacement();
+
+    const Replacement &replacement() const { return replacement_; }
+    // The save is finished, or its temporary file dealt with: the mark goes.
+    void clear();
+
+private:
+    friend struct MarkAccess;
+    LeftReplacement(int descriptor, QString markPath, Replacement replacement);
+
+    int descriptor_ = -1;
+    QString markPath_;
+    Replacement replacement_;
+};
+
+// The marks of such saves that ended without clearing them, that the
+// function wants (all, without one), oldest first; a save under way (in
+// this process or another) holds its mark and is left out.
+std::vector<LeftReplacement> leftReplacements(const std::function<bool(const Replacement &)> &wanted = {});
+
 // The marks that the function wants (all, without one) of writes that
 // ended without clearing them, oldest first. A write still under way (in
 // this process or another) is waited for a moment, and left out when it

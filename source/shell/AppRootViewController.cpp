@@ -33,6 +33,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <tuple>
@@ -105,12 +106,16 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     // What it says follows what fails.
     connect(&AppDataProblems::shared(), &AppDataProblems::problemsChanged, this,
             &AppRootViewController::showAppDataProblem);
+    dataProblemRetry_ = new QTimer(this);
+    dataProblemRetry_->setInterval(AppDataProblems::writeAgainMilliseconds);
+    connect(dataProblemRetry_, &QTimer::timeout, this, [] { AppDataProblems::shared().writeFailingAgain(); });
     // Gone once every kind of file that failed was written again.
     connect(&AppDataProblems::shared(), &AppDataProblems::problemsMended, this, [this] {
         // Failing again since the signal was sent: the bar stays.
         if (AppDataProblems::shared().hasProblem())
             return;
         dataProblemBar_->hide();
+        dataProblemRetry_->stop();
         showsDataProblems_ = false;
     });
     connect(dataProblemBar_, &NoticeBar::dismissed, this, [this] { dataProblemDismissed_ = true; });
@@ -660,13 +665,14 @@ void AppRootViewController::offerRecoveredText()
             // documents that are left out of the offer.
             QStringList savesHeldBy;
             for (RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer()) {
-                // A document beside the others holds its text already (it
-                // was opened as one before): offered again, it would only
-                // make another.
+                // A recovered document made of it holds its text already
+                // (it was opened as one before): offered again, it would
+                // only make another. Any other file that holds the same
+                // bytes is no reason to drop it.
                 const QString documentFolder =
                     copy.documentPath.isEmpty() ? QString() : QFileInfo(copy.documentPath).absolutePath();
-                if (const std::optional<QString> holder =
-                        RecoveredDocument::documentHolding(copy.contentsPath, {documents, documentFolder})) {
+                if (const std::optional<QString> holder = RecoveredDocument::documentHolding(
+                        copy.contentsPath, copy.documentPath, {documents, documentFolder})) {
                     // The text of a save of an unknown document stays kept
                     // all the same: it tells the file that save left half
                     // written by.
@@ -930,8 +936,11 @@ void AppRootViewController::showAppDataProblem()
     // Mended meanwhile: nothing to tell.
     if (failing.empty()) {
         dataProblemBar_->hide();
+        dataProblemRetry_->stop();
         return;
     }
+    if (!dataProblemRetry_->isActive())
+        dataProblemRetry_->start();
     std::set<AppDataProblems::Kind> working;
     for (AppDataProblems::Kind kind : {AppDataProblems::Kind::recoveryCopies, AppDataProblems::Kind::versions})
         if (problems.isWorking(kind))

@@ -17,6 +17,7 @@
 #include <set>
 
 class NoticeBar;
+class QTimer;
 class TextDocument;
 class TextEditorViewController;
 
@@ -169,6 +170,10 @@ private:
     bool dataProblemDismissed_ = false;
     // This window tells of the app's own files (it took the problem first).
     bool showsDataProblems_ = false;
+    // While this window tells of failures: nothing may write files of the
+    // kinds that fail (the conflict screen waits), so they are written
+    // again from time to time, and the bar goes once the disk has room.
+    QTimer *dataProblemRetry_;
     // Tells of a save of a document not known any more (its note in the
     // journal cannot be read), whose text the offer holds.
     NoticeBar *unknownInterruptedSaveBar_;

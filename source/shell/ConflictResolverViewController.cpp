@@ -161,6 +161,15 @@ void ConflictResolverViewController::setConflictInEditor(const ConflictInEditor 
 
 void ConflictResolverViewController::lookAgainAtKeptTextsPlaces()
 {
+    // A side kept since (the app's data folder takes files again) is no
+    // longer told.
+    if (conflict_.lookAtSidesKept && !note().isEmpty()) {
+        conflict_.lookAtSidesKept(conflict_);
+        if (const QString said = note(); said != noteLabel_->text()) {
+            noteLabel_->setText(said);
+            noteLabel_->setVisible(!said.isEmpty());
+        }
+    }
     // Only a text no version holds is saved in a file.
     if (!conflict_.lookAtKeptTextsPlaces || note().isEmpty() || lookingAtPlaces_)
         return;
@@ -368,7 +377,7 @@ void ConflictResolverViewController::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // What the note says of a file for a text follows the disks while the
     // screen shows: room may come back, or go.
-    if (conflict_.lookAtKeptTextsPlaces && !note().isEmpty()) {
+    if ((conflict_.lookAtKeptTextsPlaces || conflict_.lookAtSidesKept) && !note().isEmpty()) {
         if (!placesTimer_) {
             placesTimer_ = new QTimer(this);
             placesTimer_->setInterval(1000);

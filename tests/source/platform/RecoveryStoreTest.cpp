@@ -50,6 +50,7 @@ private Q_SLOTS:
     void copiesOfADataFolderNeverMadeStayItsOwn();
     void copiesGoWhereTheyOutliveARestart();
     void fullPlacesAreLeftWithoutFolders();
+    void quitLeavesNoEmptyFolders();
     void sharedPlacesCannotBeTakenByAnotherUser();
     void fullDiskLeavesNoOtherKindClaimedKept_data();
     void fullDiskLeavesNoOtherKindClaimedKept();
@@ -811,6 +812,45 @@ void RecoveryStoreTest::fullPlacesAreLeftWithoutFolders()
     QCOMPARE(RecoveryStore::fallbackInUse(), std::optional<QString>(state));
     QCOMPARE(foldersLeft(), QStringList{QStringLiteral(".local")});
     RecoveryStore::endSession();
+}
+
+// A run that quits leaves no empty folder of the store behind: not the data
+// folder's once its last copy went, nor a place outside it made while the
+// data folder refused copies, whether a copy went there or none did.
+void RecoveryStoreTest::quitLeavesNoEmptyFolders()
+{
+    Fixture fixture;
+    QTemporaryDir places;
+    const RecoveryFallbacks fallbacks({places.filePath(QStringLiteral("recovery-XXXXXX"))});
+    const auto placesLeft = [&places] {
+        return QDir(places.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    RecoveryStore::beginSession();
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed, then saved", Kind::unsaved));
+    RecoveryStore::discard(fixture.path);
+    RecoveryStore::endSession();
+    QVERIFY(!QFileInfo::exists(fixture.store));
+
+    // The data folder refuses copies as the run begins: a place is found
+    // for them, which no copy needs before the quit.
+    RecoveryStore::beginSession();
+    UnwritableFolder unwritable(fixture.store);
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    RecoveryStore::checkWhereCopiesGo();
+    QVERIFY(RecoveryStore::fallbackInUse());
+    QCOMPARE(placesLeft().size(), 1);
+    RecoveryStore::endSession();
+    QCOMPARE(placesLeft(), QStringList());
+
+    // One that took a copy, saved before the quit.
+    RecoveryStore::beginSession();
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed elsewhere, then saved", Kind::unsaved));
+    QVERIFY(RecoveryStore::fallbackInUse());
+    QCOMPARE(copiesIn(*RecoveryStore::fallbackInUse()), 1);
+    RecoveryStore::discard(fixture.path);
+    RecoveryStore::endSession();
+    QCOMPARE(placesLeft(), QStringList());
 }
 
 // A place for copies in a folder where anyone makes names (/tmp, /var/tmp,

@@ -823,6 +823,8 @@ private Q_SLOTS:
     void recoveryOfferTellsCopiesApart_data();
     void recoveryOfferTellsCopiesApart();
     void recoveryOfferLeavesOutTextADocumentHolds();
+    void saveKilledBeforeItsRenameIsFinishedOrOffered_data();
+    void saveKilledBeforeItsRenameIsFinishedOrOffered();
     void saveCutOffInPlaceIsFinishedAtTheNextLaunch_data();
     void saveCutOffInPlaceIsFinishedAtTheNextLaunch();
     void sameSizeEditWithItsTimePutBackIsAConflict();
@@ -852,6 +854,7 @@ private Q_SLOTS:
     void ctrlQWorksWhileTheConflictScreenShows();
     void outsideWriteWhileNoVersionCanBeKeptIsAConflict_data();
     void outsideWriteWhileNoVersionCanBeKeptIsAConflict();
+    void conflictOnAFullDiskIsKeptOnceItHasRoom();
     void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold_data();
     void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold();
     void chosenTextThatCannotBeSavedIsToldWhereItIs_data();
@@ -3057,16 +3060,36 @@ void AppShellTest::recoveryOfferLeavesOutTextADocumentHolds()
     App app;
     const QString held = app.documentPath(QStringLiteral("d1.md"));
     const QString differs = app.documentPath(QStringLiteral("d2.md"));
-    writeFileContents(held, "d1\n");
-    writeFileContents(differs, "d2\n");
+    const QString backedUp = app.documentPath(QStringLiteral("d3.md"));
+    const QString leftBeside = app.documentPath(QStringLiteral("d4.md"));
+    const QString heldNumbered = app.documentPath(QStringLiteral("d5.md"));
+    for (const QString &document : {held, differs, backedUp, leftBeside, heldNumbered})
+        writeFileContents(document, QFileInfo(document).baseName().toUtf8() + '\n');
     writeFileContents(app.documentPath(QStringLiteral("d1 (Recovered).md")), "d1\ntyped\n");
     writeFileContents(app.documentPath(QStringLiteral("d2 (Recovered).md")), "d2\ntyped\n");
-    NoticeBar *offer = launchOffering(app, {{held, "d1\ntyped\n"}, {differs, "d2\ntypes\n"}});
+    writeFileContents(app.documentPath(QStringLiteral("d5 (Recovered) 2.md")), "d5\ntyped\n");
+    // Files of the same bytes that are no recovered document of theirs: the
+    // writer's own copy, and a hidden file no save of this app's is known
+    // to have left.
+    writeFileContents(app.documentPath(QStringLiteral("d3 copy.md")), "d3\ntyped\n");
+    writeFileContents(app.documentPath(QStringLiteral(".d4.md.Ab12Cd")), "d4\ntyped\n");
+    NoticeBar *offer = launchOffering(app,
+                                      {{held, "d1\ntyped\n"},
+                                       {differs, "d2\ntypes\n"},
+                                       {backedUp, "d3\ntyped\n"},
+                                       {leftBeside, "d4\ntyped\n"},
+                                       {heldNumbered, "d5\ntyped\n"}});
     QVERIFY(offer);
-    QCOMPARE(offer->message(), QStringLiteral("Text that was not saved was kept: “d2.md”. Open it as a new document?"));
-    const QList<RecoveryStore::RecoveredText> kept = RecoveryStore::list();
-    QCOMPARE(kept.size(), 1);
-    QCOMPARE(kept.first().documentPath, differs);
+    for (const char *name : {"d2.md", "d3.md", "d4.md"})
+        QVERIFY2(offer->message().contains(QStringLiteral("“%1”").arg(QLatin1String(name))),
+                 qPrintable(offer->message()));
+    QVERIFY2(!offer->message().contains(QStringLiteral("d1.md")) && !offer->message().contains(QStringLiteral("d5.md")),
+             qPrintable(offer->message()));
+    QStringList kept;
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
+        kept << copy.documentPath;
+    kept.sort();
+    QCOMPARE(kept, (QStringList{differs, backedUp, leftBeside}));
 
     // Over the browser, Tab goes round its stops and the bar's buttons;
     // Space on "Later" puts the offer off and gives the keyboard back to
@@ -3089,7 +3112,83 @@ void AppShellTest::recoveryOfferLeavesOutTextADocumentHolds()
     QTRY_VERIFY(!offer->isVisible());
     QCOMPARE(QApplication::focusWidget(), cameFrom);
     QVERIFY(!app.root()->presentedViewController());
-    QCOMPARE(RecoveryStore::list().size(), 1);
+    QCOMPARE(RecoveryStore::list().size(), 3);
+    app.quit();
+}
+
+void AppShellTest::saveKilledBeforeItsRenameIsFinishedOrOffered_data()
+{
+    QTest::addColumn<QString>("cut");       // where the save was cut off
+    QTest::addColumn<bool>("changedSince"); // another program wrote the document before the launch
+    QTest::newRow("new file whole, the document as the save found it") << "before renaming" << false;
+    QTest::newRow("new file whole, the document changed since") << "before renaming" << true;
+    QTest::newRow("new file cut short") << "in the middle" << false;
+}
+
+// A save writes the new text to a hidden file beside the document and then
+// gives it the document's name; the app is killed in between (as the test
+// child is, by a fault set at that moment), leaving that file with the
+// recovery copy of the same typing. The next launch finishes the save when
+// the file is whole and the document is as the save found it (which the
+// window tells), else offers the text of the save; the hidden file is gone
+// either way, and the typing is never dropped unoffered.
+void AppShellTest::saveKilledBeforeItsRenameIsFinishedOrOffered()
+{
+    QFETCH(QString, cut);
+    QFETCH(bool, changedSince);
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    const QString typed = QStringLiteral("\nTyped before the save was cut off ✓");
+    const QByteArray saved = QStringLiteral("notes\n").append(typed).toUtf8();
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(typed, {notes},
+                cut == QLatin1String("before renaming")
+                    ? QStringList{QStringLiteral("--killed-before-renaming")}
+                    : QStringList{QStringLiteral("--cut-off-writes-after"), QString::number(saved.size() / 2)});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    QVERIFY(child.process.waitForFinished(TextEditorViewController::autosaveMilliseconds + 2 * slowWorkTimeout));
+    QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    const QStringList left =
+        QDir(app.documentsPath()).entryList({QStringLiteral(".Notes.md.*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left.size(), 1);
+    QCOMPARE(fileContents(app.documentPath(left.first())),
+             cut == QLatin1String("before renaming") ? saved : saved.left(saved.size() / 2));
+    QVERIFY(recoveryCopyHolds(app.dataPath(), saved));
+    if (changedSince)
+        writeFileContents(notes, "OTHER\n");
+
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    const bool finished = cut == QLatin1String("before renaming") && !changedSince;
+    if (finished) {
+        NoticeBar *told = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+        QVERIFY(told);
+        QCOMPARE(told->title(), QStringLiteral("Save finished!"));
+        QCOMPARE(fileContents(notes), saved);
+        QCOMPARE(app.editor()->textView()->text().toUtf8(), saved);
+        QVERIFY(settle());
+        QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
+        QVERIFY(RecoveryStore::list().isEmpty());
+    } else {
+        NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
+        QVERIFY(offer);
+        QVERIFY2(offer->message().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->message()));
+        QCOMPARE(fileContents(notes), changedSince ? QByteArray("OTHER\n") : QByteArray("notes\n"));
+        buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+        QCOMPARE(app.editor()->textView()->text().toUtf8(), saved);
+    }
+    QCOMPARE(QDir(app.documentsPath()).entryList({QStringLiteral(".Notes.md.*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    QVERIFY(QDir(QDir(app.dataPath()).filePath(QStringLiteral("Journal")))
+                .entryList(QDir::Files | QDir::Hidden)
+                .filter(QStringLiteral("replacing"))
+                .isEmpty());
     app.quit();
 }
 
@@ -3452,6 +3551,21 @@ void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes_data()
     QTest::newRow("utf-8 with a stray byte") << stray << "Not all UTF-8!"
                                              << "“Notes.md” is UTF-8 but for one byte that is not"
                                              << "Saving writes UTF-8" << stray + "Typed.";
+    // Texts in encodings the app does not read, a few of whose bytes make
+    // UTF-8 characters: they are not UTF-8, not UTF-8 with a few stray bytes.
+    const QByteArray shiftJIS =
+        QByteArray::fromHex("93fa967b8cea82cc8365834c8358836782c582b7814282b182ea82cd83658358836782"
+                            "c582b781420a"); // 日本語のテキストです。これはテストです。
+    QTest::newRow("shift-jis") << shiftJIS << "Not UTF-8!"
+                               << "“Notes.md” is not UTF-8, nor in an encoding the app reads (such as Shift-JIS or "
+                                  "GB18030): of its 30 bytes beyond ASCII, 22 are not UTF-8"
+                               << "Saving writes UTF-8" << shiftJIS + "Typed.";
+    const QByteArray gb18030 =
+        QByteArray::fromHex("d5e2cac7d2bbb8f6d6d0cec4cec4b1becec4bcfea3acd3c3d3dab2e2cad4a1a30a");
+    QTest::newRow("gb18030") << gb18030 << "Not UTF-8!"
+                             << "“Notes.md” is not UTF-8, nor in an encoding the app reads (such as Shift-JIS or "
+                                "GB18030): of its 32 bytes beyond ASCII, 22 are not UTF-8"
+                             << "Saving writes UTF-8" << gb18030 + "Typed.";
     const QByteArray latin1("Caf\xE9 cr\xE8me \x93"
                             "br\xFBl\xE9"
                             "e\x94\n");
@@ -3507,6 +3621,8 @@ void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes()
     QVERIFY2(bar->message().contains(promised), qPrintable(bar->message()));
     if (QTest::currentDataTag() == QByteArrayView("utf-8 with a stray byte"))
         takeScreenshot(QStringLiteral("stray-byte-notice"));
+    if (QTest::currentDataTag() == QByteArrayView("shift-jis"))
+        takeScreenshot(QStringLiteral("not-utf8-notice"));
     QCOMPARE(fileContents(path), bytes);
 
     QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral("Typed.")));
@@ -4167,6 +4283,63 @@ void AppShellTest::outsideWriteWhileNoVersionCanBeKeptIsAConflict()
     app.quit();
 }
 
+// The disk of the app's data folder fills up while the writer types, and
+// no place outside it takes recovery copies either, when another program
+// writes the document: the conflict screen says that no version could be
+// kept, as that disk is full. Once the disk has room again, with nothing
+// typed or chosen meanwhile, both sides are kept among the versions, the
+// screen's note and the bar about the app's files go, and the text in the
+// window is in its recovery copy (what a kill would leave to the next
+// launch).
+void AppShellTest::conflictOnAFullDiskIsKeptOnceItHasRoom()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "base\n");
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    const QString data = QDir(disk.path()).filePath(QStringLiteral("data"));
+    DataFolderAt dataOnDisk(data);
+    const RecoveryFallbacks nowhere({});
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(settle());
+    disk.fill();
+    TextEditorViewController *editor = app.editor();
+    TextView *textView = editor->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("mine"));
+    QTRY_COMPARE(editor->document()->recoveryCopy(), Document::RecoveryCopy::failed);
+    writeFileContents(path, "OTHER\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
+    QVERIFY(note && note->isVisible());
+    QVERIFY2(note->text().contains(QStringLiteral("the disk that holds the app’s data is full.")),
+             qPrintable(note->text()));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+
+    QVERIFY(settle());
+    disk.free();
+    QTRY_VERIFY_WITH_TIMEOUT(!note->isVisible(), AppDataProblems::writeAgainMilliseconds + slowWorkTimeout);
+    QTRY_VERIFY(recoveryCopyHolds(data, "base\nmine"));
+    QTRY_VERIFY2(!bar->isVisible(), qPrintable(bar->message()));
+    takeScreenshot(QStringLiteral("conflict-kept-once-the-disk-has-room"));
+    QCOMPARE(editor->document()->recoveryCopy(), Document::RecoveryCopy::kept);
+    QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(QUrl::fromLocalFile(path))),
+             QList<QByteArray>{"base\nmine"});
+    QCOMPARE(fileContents(path), QByteArray("OTHER\n"));
+    QVERIFY(resolver->isVisible());
+    resolver->selectRow(1);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QTRY_COMPARE(fileContents(path), QByteArray("base\nmine"));
+    app.quit();
+}
+
 // No version and no recovery copy of either text can be kept (the stores'
 // writes fail) when another program writes the open document under the
 // writer's typing, twice. The conflict screen shows what the file holds
@@ -4388,23 +4561,25 @@ void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs()
 }
 
 // Another program writes the document under the writer's typing on a full
-// disk that holds the document, the app's data and the documents folder:
-// no version can be kept, and no file can hold the text not kept either.
+// disk that holds the document and the documents folder, while the app's
+// data is on another disk that is full (and stays so): no version can be
+// kept, and no file can hold the text not kept either.
 // The conflict screen says so, and that choosing fails until there is room;
 // it does, changing nothing, and the screen comes back. What it says
-// follows the disk, as it comes back and while it shows: with room, that
-// the text not kept goes beside the document; full again, that choosing
-// fails. With room again the same choice keeps both texts, where the
-// writer is told.
+// follows the document's disk, as it comes back and while it shows: with
+// room, that the text not kept goes beside the document; full again, that
+// choosing fails. With room again the same choice keeps both texts, where
+// the writer is told.
 void AppShellTest::conflictWhereNoFileCanHoldATextSaysSo()
 {
     QTemporaryDir home;
     App app;
     SmallFileSystem disk;
-    if (!disk.isMounted())
+    SmallFileSystem dataDisk;
+    if (!disk.isMounted() || !dataDisk.isMounted())
         QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
     const RecoveryFallbacks fallbacks({home.filePath(QStringLiteral("state/Recovery"))});
-    const DataFolderAt data(QDir(disk.path()).filePath(QStringLiteral("data")));
+    const DataFolderAt data(QDir(dataDisk.path()).filePath(QStringLiteral("data")));
     const QString documents = QDir(disk.path()).filePath(QStringLiteral("Documents/Diduduv"));
     const DocumentsFolderAt documentsOnDisk(documents);
     const QString folder = QDir(disk.path()).filePath(QStringLiteral("Notes"));
@@ -4417,6 +4592,7 @@ void AppShellTest::conflictWhereNoFileCanHoldATextSaysSo()
     QVERIFY(textSettled(editor->textView()));
     QVERIFY(settle());
     disk.fill();
+    dataDisk.fill();
     QVERIFY(typeAtTheEnd(editor->textView(), QStringLiteral("mine")));
     writeFileContents(path, "OTHER\n");
     ConflictResolverViewController *resolver = shownResolver(app.root());

@@ -11,7 +11,9 @@
 // what to do with text it cannot keep. With --at-start it types at
 // the start of the text instead. With --cut-off-writes-after BYTES it ends
 // as a killed program would once a write to the last document's file has
-// written that many bytes (a save cut off in the middle). With --later it
+// written that many bytes (a save cut off in the middle); with
+// --killed-before-renaming, once a save of it has written its new file
+// whole, before that file takes the document's name. With --later it
 // answers the offer of text the run before could not save with "Later"
 // first. With --then-save-and-type MORE it saves once the text is typed,
 // and then types MORE. With --full-disk-under FOLDER every write under the
@@ -22,7 +24,7 @@
 // writing the file at the path.
 //
 //   recovery_typing_child [--on-input] [--at-start] [--later] [--cut-off-writes-after BYTES]
-//                         [--then-save-and-type MORE] [--full-disk-under FOLDER]
+//                         [--killed-before-renaming] [--then-save-and-type MORE] [--full-disk-under FOLDER]
 //                         [--open-recovered-killed-writing PATH] SETTINGS_FILE TEXT DOCUMENT...
 #include "TestSupport.h"
 
@@ -138,6 +140,7 @@ int main(int argc, char **argv)
     std::optional<qint64> cutOffAfter;
     if (option("--cut-off-writes-after") && arguments.size() > 1)
         cutOffAfter = arguments.takeAt(1).toLongLong();
+    const bool killedBeforeRenaming = option("--killed-before-renaming");
     std::optional<QString> typedAfterSaving;
     if (option("--then-save-and-type") && arguments.size() > 1)
         typedAfterSaving = arguments.takeAt(1);
@@ -149,7 +152,8 @@ int main(int argc, char **argv)
         killedWriting = arguments.takeAt(1);
     if (arguments.size() < 4)
         return fail("usage: recovery_typing_child [--on-input] [--at-start] [--later] [--cut-off-writes-after BYTES] "
-                    "[--then-save-and-type MORE] [--full-disk-under FOLDER] [--open-recovered-killed-writing PATH] "
+                    "[--killed-before-renaming] [--then-save-and-type MORE] [--full-disk-under FOLDER] "
+                    "[--open-recovered-killed-writing PATH] "
                     "SETTINGS_FILE TEXT DOCUMENT...");
     UserDefaults::setStandardStoreFile(arguments.at(1));
 
@@ -233,6 +237,13 @@ int main(int argc, char **argv)
         cutOff.bytesBeforeFailing = *cutOffAfter;
         cutOff.processSignal = SIGKILL;
         FileSystem::Testing::setWriteFault(cutOff);
+    }
+    if (killedBeforeRenaming) {
+        FileSystem::Testing::WriteFault killed;
+        killed.path = arguments.last();
+        killed.step = FileSystem::Testing::WriteFault::Step::close;
+        killed.processSignal = SIGKILL;
+        FileSystem::Testing::setWriteFault(killed);
     }
     QTest::keyClick(keyboard, atStart ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
     const auto type = [keyboard](const QString &text) {

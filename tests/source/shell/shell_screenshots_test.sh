@@ -24,7 +24,9 @@
 # save whose offered text went, the alert of a named pipe given as a
 # document, the bar of a UTF-16 file with two bad units of one kind, the
 # launch bar of a save whose offered text another program removed between
-# two launches, the conflict screen shown again once the disk has room);
+# two launches, the conflict screen shown again once the disk has room, a
+# text in an encoding the app does not read, the conflict screen once the
+# full disk of the app's data has room again);
 # checks that none is blank.
 # Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
@@ -51,7 +53,7 @@ bash "$x_display" --screen 1280x800x24 "$tests" -maxwarnings 0 \
   "halfWrittenFileStaysHeldWhateverBecameOfItsSavesText:its copy removed after a launch" \
   chosenTextThatCannotBeSavedIsToldWhereItIs \
   logoutWithEveryDiskFullAndTheSharedPlacesTaken \
-  conflictWhereNoFileCanHoldATextSaysSo writersTextSetAsideWithTheVersionsIsTold \
+  conflictWhereNoFileCanHoldATextSaysSo writersTextSetAsideWithTheVersionsIsTold conflictOnAFullDiskIsKeptOnceItHasRoom \
   offerOfASavesTextThatGoesIsToldAndItsKeysTypeNothing openFailureShowsAnAlert \
   "typingIntoAFileHoldingBytesKeepsEveryOtherByte:utf-16 with two lone surrogates"
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
@@ -63,12 +65,12 @@ names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict 
   stray-byte-notice read-only-notice conflict-without-versions conflict-while-typing
   half-written-file-with-its-kept-text recovery-copies-kept-outside-the-data-folder interrupted-save-whose-text-is-gone
   chosen-text-not-saved writers-text-kept-with-the-versions interrupted-save-whose-offer-went named-pipe-not-a-document
-  utf16-bad-units-of-one-kind-notice interrupted-save-whose-copy-went-between-launches"
+  utf16-bad-units-of-one-kind-notice interrupted-save-whose-copy-went-between-launches not-utf8-notice"
 # Only where the machine lets the test mount a small file system (to fill or unmount).
 for name in full-disk full-home-disk quit-without-recovery-copy file-out-of-reach \
   interrupted-save-whose-text-cannot-be-kept conflict-on-a-full-disk launch-says-typing-is-kept-in-memory \
   launch-where-no-place-keeps-typing conflict-where-no-file-can-hold-a-text folder-takes-no-new-files-versions-kept \
-  conflict-shown-again-with-room; do
+  conflict-shown-again-with-room conflict-kept-once-the-disk-has-room; do
   if [ -e "$output/$name.png" ]; then names="$names $name"; fi
 done
 for name in $names; do
