@@ -1210,8 +1210,10 @@ std::optional<char32_t> characterTheEncodingLacks(QStringView text, const TextRe
     const bool holdsBytes = reading.holdsBytes();
     for (qsizetype at = 0; at < text.size(); ++at) {
         char32_t character = text[at].unicode();
-        if (QChar::isHighSurrogate(character) && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-            character = QChar::surrogateToUcs4(text[at].unicode(), text[++at].unicode());
+        if (QChar::isHighSurrogate(character) && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(text[at].unicode(), text[at + 1].unicode());
+            ++at;
+        }
         if (!hasWindowsLatin1Form(character, holdsBytes))
             return character;
     }
